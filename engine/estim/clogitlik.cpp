@@ -777,10 +777,11 @@ struct Vectors {
 };
 
 // Gradient, second derivatives and scores of a one-positive group (the
-// positive member last), S = 1 + rest.
-void single_derivs(const ClogitWork *w, const Cols &cl, int32_t s, int32_t e, double r, double S,
-                   const Vectors &v, double *g, double *H, int what) {
+// positive member last), rest the weight of every member but the largest's.
+void single_derivs(const ClogitWork *w, const Cols &cl, int32_t s, int32_t e, double r,
+                   double rest, const Vectors &v, double *g, double *H, int what) {
   const int K = cl.K;
+  const double S = 1 + rest;
   const size_t ms = (size_t)matsize;
   double *m = v.mvec;
   for (int c = 0; c < K; ++c) m[c] = 0;
@@ -803,10 +804,13 @@ void single_derivs(const ClogitWork *w, const Cols &cl, int32_t s, int32_t e, do
   }
   double wL = 0;
   const int32_t oL = member(e, v.xbar, &wL);
-  if (what & CLOGIT_SCORE) data_putnum(w->scorevar, oL, (S - wL) / S);
+  // The others' weight S - wL, without the cancellation of 1 + rest - 1
+  // when the positive member holds the largest weight, exactly 1.
+  const double others = wL == 1 ? rest : 1 + (rest - wL);
+  if (what & CLOGIT_SCORE) data_putnum(w->scorevar, oL, others / S);
   for (int c = 0; c < K; ++c) {
     const double dL = v.dev[c];
-    if (what & CLOGIT_GRAD) g[c] += r * (m[c] - (S - wL) * dL) / S;
+    if (what & CLOGIT_GRAD) g[c] += r * (m[c] - others * dL) / S;
     m[c] = (m[c] + wL * dL) / S;
   }
   if (!(what & CLOGIT_HESS)) return;
@@ -859,9 +863,9 @@ int evaluate(const ClogitWork *w, bool multi, const double *b, double *f, double
     const GroupIndex gi = group_index(w, cl, s, b, v.xbar, offbar, multi);
     const int32_t e = gi.e;
     if (!multi || gi.npos == 1) {
-      const double S = 1 + gi.rest;
-      sum += r * (std::log(S) - gi.sumpos);
-      if (what) single_derivs(w, cl, s, e, r, S, v, g, H, what);
+      // ln(1 + rest) keeping the digits of a rest far below 1.
+      sum += r * (std::log1p(gi.rest) - gi.sumpos);
+      if (what) single_derivs(w, cl, s, e, r, gi.rest, v, g, H, what);
     } else {
       const int k = (int)gi.npos;
       double D = 0, Dx = 0;

@@ -327,11 +327,9 @@ int cox_estimate_run(CoxSpec *s, MlControl *ctl, const CoxOptions &opt, double *
   for (int32_t i = 0; i < k; ++i) b[i] = 0;
   if (opt.has_matfrom && (int32_t)opt.matfrom.size() == k)
     for (int32_t i = 0; i < k; ++i) b[i] = is_missing(opt.matfrom[(size_t)i]) ? 0 : opt.matfrom[(size_t)i];
-  s->fast_sums = false;
   double f = 0;
   if (int rc = cox_eval(ctl, b, &f, g, H, 0)) return rc;
   const double ll_0 = is_missing(f) ? sys_missing : -f;
-  s->fast_sums = true;
   if (opt.evalonly) {
     if (int rc = cox_eval(ctl, b, &f, g, H, 1)) return rc;
     if (opt.lnf[0])
@@ -349,7 +347,7 @@ int cox_estimate_run(CoxSpec *s, MlControl *ctl, const CoxOptions &opt, double *
     return 0;
   }
   auto maximise = [&]() -> int {
-    if (k > 0) return nr_maximize(1, ctl, cox_eval, b, g, H);
+    if (k > 0) return nr_maximize(1, ctl, cox_eval, b, g, H, ML_END_AT_LIMIT | ML_END_FLAT);
     ctl->crit = ll_0;
     ctl->iter = 0;
     ctl->state = ML_STATE_COEF_TOL;
@@ -366,7 +364,6 @@ int cox_estimate_run(CoxSpec *s, MlControl *ctl, const CoxOptions &opt, double *
     return 0;
   };
   if (int rc = maximise()) return rc;
-  s->fast_sums = false;
   if (opt.refine) {
     if (ctl->show_log) {
       out_class = OUT_TEXT;
@@ -379,8 +376,6 @@ int cox_estimate_run(CoxSpec *s, MlControl *ctl, const CoxOptions &opt, double *
   const int32_t kw = (int32_t)(s->cov.size() + s->tvc.size());
   const bool robust = s->robust.robust;
   const bool resid = s->esr || s->sch || s->scaledsch;
-  if (resid || s->mgale || s->basesurv || s->basehc || s->basechazard || robust)
-    cox_riskscore_fill(s, b);
   if (s->basesurv || s->basehc || s->basechazard)
     if (int rc = cox_baseline(s, b)) return rc;
   if (s->mgale)

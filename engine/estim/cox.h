@@ -25,11 +25,13 @@ extern const double cox_gl_weights[15];
 
 // Exact marginal likelihood of m tied failures with scores r[j] = exp(xb_j)
 // and weights w[j], S the risk-set sum without them: Q, the quadrature of
-// the integral over t of e^-t prod_j (1 - exp(-r_j t / S))^w_j.  The
-// derivatives take the failures' design elements xf, xh and the risk-set
-// sums S1_f, S1_h, S2_fh (without the failures).
+// the integral over t of e^-t prod_j (1 - exp(-r_j t / S))^w_j.  The scores
+// and S may share any scale.  The derivatives take the failures' design
+// elements xf, xh and the risk set's (without the failures) weighted means
+// mf, mh and covariance cfh of those elements, which keeps the digits that
+// the raw sums S1/S and S2/S - S1 S1'/S^2 would lose.
 double cox_exactm_q(int32_t m, const double *r, const double *w, double S);
-double cox_exactm_d1(int32_t m, const double *r, const double *w, const double *xf, double S1f,
+double cox_exactm_d1(int32_t m, const double *r, const double *w, const double *xf, double mf,
                      double S);
 double cox_exactm_d2(int32_t m, const double *r, const double *w, const double *xf,
-                     const double *xh, double S1f, double S1h, double S2fh, double S);
+                     const double *xh, double mf, double mh, double cfh, double S);

@@ -1,8 +1,9 @@
 // The passes of Cox regression over its event list: the sort of the events
 // (a shuffle with the private draws, then a quicksort that keeps its pending
-// ranges on a bounded stack), the walk with running risk-set sums, the
-// partial-likelihood evaluator with its four ties methods and the frailty
-// penalty, the baseline survivor and hazard, and the residuals.
+// ranges on a bounded stack), the sweep that forms each risk set from the
+// latest time back by additions only, the partial-likelihood evaluator with
+// its four ties methods and the frailty penalty, the baseline survivor and
+// hazard, and the residuals.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -188,70 +189,206 @@ int cox_event_sort(CoxSpec *s) {
   return 0;
 }
 
-// ---- risk-set sums and the walk ---------------------------------------------------
+// ---- risk sets and the sweep -------------------------------------------------------
 
 namespace {
 
-// Running sums over the risk set of w exp(xb) times 1, x and x x' (the
-// lower triangle), each with its rounding compensation unless fast.
-struct RiskSums {
+// A weighted set of risk scores w exp(xb) with the weighted mean and
+// co-moment of its design rows, formed by additions of terms that are not
+// negative, so that no digit is lost when the scores span many orders of
+// magnitude or the rows lie far from zero.  The scores are held at the scale
+// exp(-M), M the largest linear predictor added: `top` is the weight of that
+// member and `rest` the others' scaled weight, so that the log of the sum
+// keeps the digits of a rest far below 1.  The rows are held relative to the
+// row `a` of that member: `m` is the weighted mean less a, `C` the weighted
+// co-moment (lower triangle) at the scale of the scores.  A member with a
+// larger predictor rescales what is held (a product, never a difference).
+// A member may leave by a subtraction only while what remains keeps at
+// least half of the largest weight, rest and variances the set has held,
+// so that the subtraction loses no digit; otherwise remove() says so and
+// the set must be formed again.
+struct RiskSet {
   int32_t k = 0;
-  int level = 2;  // 0: S0 only; 1: S0 and S1; 2: all
-  bool fast = false;
-  double S0 = 0, S0c = 0;
-  std::vector<double> S1, S1c, S2, S2c;
-  void init(int32_t kk, int lev, bool f) {
+  int level = 2;  // 0: the sum only; 1: and the mean; 2: and the co-moment
+  bool empty = true;
+  double M = 0, top = 0, rest = 0, peak = 0, peak_rest = 0;
+  std::vector<double> a, m, C, d, peak_c;
+  void init(int32_t kk, int lev) {
     k = kk;
     level = lev;
-    fast = f;
-    S1.assign((size_t)k, 0);
-    S1c.assign((size_t)k, 0);
-    S2.assign(lev >= 2 ? (size_t)k * (size_t)k : 0, 0);
-    S2c.assign(S2.size(), 0);
+    const size_t n1 = lev >= 1 ? (size_t)k : 0;
+    a.assign(n1, 0);
+    m.assign(n1, 0);
+    d.assign(n1, 0);
+    C.assign(lev >= 2 ? (size_t)k * (size_t)k : 0, 0);
+    peak_c.assign(lev >= 2 ? (size_t)k : 0, 0);
+    empty = true;
   }
-  void reset() {
-    S0 = S0c = 0;
-    std::fill(S1.begin(), S1.end(), 0);
-    std::fill(S1c.begin(), S1c.end(), 0);
-    std::fill(S2.begin(), S2.end(), 0);
-    std::fill(S2c.begin(), S2c.end(), 0);
+  void clear() {
+    empty = true;
+    M = top = rest = peak = peak_rest = 0;
   }
-  static void comp(double *sum, double *c, double a) {
-    const double old = *sum;
-    *sum = old + a;
-    accum_add_dev(c, *sum, old, a);
+  void mark_peaks() {
+    peak = std::max(peak, top + rest);
+    peak_rest = std::max(peak_rest, rest);
+    for (int32_t i = 0; i < (int32_t)peak_c.size(); ++i)
+      peak_c[(size_t)i] = std::max(peak_c[(size_t)i], C[(size_t)i * (size_t)k + (size_t)i]);
   }
-  void add(double r, const double *x) {
-    if (fast) {
-      S0 += r;
-      if (level >= 1)
-        for (int32_t i = 0; i < k; ++i) {
-          const double c = r * x[i];
-          S1[(size_t)i] += c;
-          if (level >= 2) {
-            double *row = &S2[(size_t)i * (size_t)k];
-            for (int32_t j = 0; j <= i; ++j) row[j] += c * x[j];
-          }
-        }
+  // Adds frac (> 0) times the set B, held at the same level: its weight,
+  // and its mean and co-moment with the spread between the two means, each
+  // a sum of terms that are not negative (the weighted mean a sum of the
+  // two shares).
+  void merge(const RiskSet &B, double frac) {
+    if (B.empty) return;
+    if (empty) {
+      *this = B;
+      top *= frac;
+      rest *= frac;
+      for (double &v : C) v *= frac;
+      peak = peak_rest = 0;
+      std::fill(peak_c.begin(), peak_c.end(), 0);
+      mark_peaks();
       return;
     }
-    comp(&S0, &S0c, r);
+    const bool theirs = B.M > M;
+    const double ref = theirs ? B.M : M;
+    const double sa = std::exp(M - ref), sb = frac * std::exp(B.M - ref);
+    const double WA = (top + rest) * sa, WB = (B.top + B.rest) * sb, now = WA + WB;
+    if (theirs) {
+      top = B.top * sb;
+      rest = B.rest * sb + WA;
+    } else {
+      top *= sa;
+      rest = rest * sa + WB;
+    }
+    M = ref;
+    peak *= sa;
+    peak_rest *= sa;
+    for (double &v : peak_c) v *= sa;
+    if (level >= 1) {
+      const double fa = WA / now, fb = WB / now;
+      for (int32_t i = 0; i < k; ++i) {
+        const double an = theirs ? B.a[(size_t)i] : a[(size_t)i];
+        const double ma = m[(size_t)i] + (a[(size_t)i] - an);
+        const double mb = B.m[(size_t)i] + (B.a[(size_t)i] - an);
+        d[(size_t)i] = mb - ma;
+        m[(size_t)i] = ma * fa + mb * fb;
+        a[(size_t)i] = an;
+      }
+    }
+    if (level >= 2) {
+      const double c = WA * (WB / now);
+      for (int32_t i = 0; i < k; ++i) {
+        double *row = &C[(size_t)i * (size_t)k];
+        const double *brow = &B.C[(size_t)i * (size_t)k];
+        const double ci = c * d[(size_t)i];
+        for (int32_t j = 0; j <= i; ++j) row[j] = row[j] * sa + brow[j] * sb + ci * d[(size_t)j];
+      }
+    }
+    mark_peaks();
+  }
+  // Takes a member out by a subtraction; false when that would cancel
+  // (what is held is then unusable).
+  bool remove(double w, double xb, const double *x) {
+    if (empty) return false;
+    const double q = w * std::exp(xb - M);
+    const bool ref = xb >= M && top == w;
+    const double held = top + rest, nt = ref ? 0 : top, nr = ref ? rest : rest - q;
+    const double now = nt + nr;
+    if (!(now >= 0.5 * peak) || !(nr >= 0.5 * peak_rest)) return false;
+    top = nt;
+    rest = nr;
+    if (level < 1) return true;
+    const double f = q / now;
+    for (int32_t i = 0; i < k; ++i) {
+      d[(size_t)i] = (x[i] - a[(size_t)i]) - m[(size_t)i];
+      m[(size_t)i] -= d[(size_t)i] * f;
+    }
+    if (level < 2) return true;
+    const double c = q * (held / now);
+    for (int32_t i = 0; i < k; ++i) {
+      double *row = &C[(size_t)i * (size_t)k];
+      const double ci = c * d[(size_t)i];
+      for (int32_t j = 0; j <= i; ++j) row[j] -= ci * d[(size_t)j];
+      if (!(row[i] >= 0.5 * peak_c[(size_t)i])) return false;
+    }
+    return true;
+  }
+  // The sum of the scores is exp(M) times weight().
+  double weight() const { return top + rest; }
+  double ln_weight() const {
+    return top > 0 ? std::log(top) + std::log1p(rest / top) : std::log(top + rest);
+  }
+  // The scaled weight at the reference ref >= M.
+  double weight_at(double ref) const { return empty ? 0 : weight() * std::exp(M - ref); }
+  // Element i of a row less the set's weighted mean.
+  double dev(const double *x, int32_t i) const {
+    return (x[i] - a[(size_t)i]) - m[(size_t)i];
+  }
+  double cov(int32_t i, int32_t j) const {  // j <= i
+    return C[(size_t)i * (size_t)k + (size_t)j] / weight();
+  }
+  void add(double w, double xb, const double *x) {
+    if (empty) {
+      empty = false;
+      M = xb;
+      top = w;
+      rest = 0;
+      if (level >= 1) {
+        std::copy(x, x + k, a.begin());
+        std::fill(m.begin(), m.end(), 0);
+      }
+      if (level >= 2) std::fill(C.begin(), C.end(), 0);
+      if (level >= 2) std::fill(peak_c.begin(), peak_c.end(), 0);
+      mark_peaks();
+      return;
+    }
+    if (xb > M) {
+      // The new member is the reference: what is held shrinks by s, and the
+      // mean, now relative to the new row, moves to it by the share of the
+      // weight held (a product, where adding the difference would cancel).
+      const double s = std::exp(M - xb);
+      const double held = (top + rest) * s, now = held + w, keep = held / now;
+      rest = held;
+      top = w;
+      M = xb;
+      peak *= s;
+      peak_rest *= s;
+      for (double &v : peak_c) v *= s;
+      if (level >= 1)
+        for (int32_t i = 0; i < k; ++i) {
+          const double rel = m[(size_t)i] + (a[(size_t)i] - x[i]);
+          d[(size_t)i] = -rel;
+          m[(size_t)i] = rel * keep;
+          a[(size_t)i] = x[i];
+        }
+      if (level >= 2) {
+        const double c = w * keep;
+        for (int32_t i = 0; i < k; ++i) {
+          double *row = &C[(size_t)i * (size_t)k];
+          const double ci = c * d[(size_t)i];
+          for (int32_t j = 0; j <= i; ++j) row[j] = row[j] * s + ci * d[(size_t)j];
+        }
+      }
+      mark_peaks();
+      return;
+    }
+    const double q = w * std::exp(xb - M), held = top + rest, now = held + q, f = q / now;
+    rest += q;
     if (level >= 1)
       for (int32_t i = 0; i < k; ++i) {
-        const double c = r * x[i];
-        comp(&S1[(size_t)i], &S1c[(size_t)i], c);
-        if (level >= 2)
-          for (int32_t j = 0; j <= i; ++j) {
-            const size_t at = (size_t)i * (size_t)k + (size_t)j;
-            comp(&S2[at], &S2c[at], c * x[j]);
-          }
+        d[(size_t)i] = (x[i] - a[(size_t)i]) - m[(size_t)i];
+        m[(size_t)i] += d[(size_t)i] * f;
       }
-  }
-  double s0() const { return S0 + S0c; }
-  double s1(int32_t i) const { return S1[(size_t)i] + S1c[(size_t)i]; }
-  double s2(int32_t i, int32_t j) const {  // j <= i
-    const size_t at = (size_t)i * (size_t)k + (size_t)j;
-    return S2[at] + S2c[at];
+    if (level >= 2) {
+      const double c = held * f;
+      for (int32_t i = 0; i < k; ++i) {
+        double *row = &C[(size_t)i * (size_t)k];
+        const double ci = c * d[(size_t)i];
+        for (int32_t j = 0; j <= i; ++j) row[j] += ci * d[(size_t)j];
+      }
+    }
+    mark_peaks();
   }
 };
 
@@ -281,25 +418,22 @@ double design_row(const CoxSpec *s, const double *b, int32_t i, double tau, doub
   return xb;
 }
 
-// The member list of the risk set (sample indices, doubly linked).
+// The members at risk (sample indices, doubly linked).
 struct Members {
   std::vector<int32_t> next, prev;
   int32_t head = -1;
-  bool on = false;
-  void init(int32_t n, bool use) {
-    on = use;
-    if (use) next.assign((size_t)n, -1), prev.assign((size_t)n, -1);
+  void init(int32_t n) {
+    next.assign((size_t)n, -1);
+    prev.assign((size_t)n, -1);
     head = -1;
   }
   void add(int32_t i) {
-    if (!on) return;
     prev[(size_t)i] = -1;
     next[(size_t)i] = head;
     if (head >= 0) prev[(size_t)head] = i;
     head = i;
   }
   void remove(int32_t i) {
-    if (!on) return;
     const int32_t a = next[(size_t)i], b = prev[(size_t)i];
     if (b >= 0) next[(size_t)b] = a;
     else head = a;
@@ -307,117 +441,136 @@ struct Members {
   }
 };
 
-// One failure group as the walk hands it over: rows, linear predictors,
-// weights and risk scores of its d failures at the group's tau.
+// One failure group as the sweep hands it over: its first event position,
+// the rows, linear predictors and weights of its d failures at its tau.
 struct Group {
-  int32_t d = 0;
+  int32_t d = 0, first = 0;
+  bool joined = false;  // on_group has added the failures to the set
   double t = 0, tau = 0;
   std::vector<int32_t> idx;
-  std::vector<double> x, xb, w, r;
+  std::vector<double> x, xb, w;
+  const double *row(int32_t m, int32_t kk) const { return &x[(size_t)m * (size_t)kk]; }
+  double max_xb() const { return *std::max_element(xb.begin(), xb.end()); }
+  double weight() const {
+    double W = 0;
+    for (double v : w) W += v;
+    return W;
+  }
 };
 
-// Walks the events: entries join and censorings leave the sums (with tvc()
-// the sums are rebuilt at each failure time at its tau), each failure group
-// goes to on_group with the sums covering it, then leaves them.  0, 1 on
-// Break, or on_group's code.
+// The reference of a failure group's risk set: the largest linear
+// predictor among the others at risk and the failures.
+double group_ref(const RiskSet &P, const Group &gp) {
+  const double top = gp.max_xb();
+  return P.empty || top > P.M ? top : P.M;
+}
+
+// Sweeps each stratum's events from the latest back.  An exit joins those
+// at risk; a failure group goes to on_group with `P`, the others at risk at
+// its time (the exits after it less the entries after it), and then joins
+// them (unless on_group has added them itself), so that each risk set grows
+// by additions.  An entry takes its
+// member out (delayed entry) by a subtraction only where that loses no
+// digit (RiskSet::remove); elsewhere, and with tvc() at every failure time,
+// P is formed again from the members at risk.  `mem` holds the members of
+// P as on_group sees them.  0, 1 on Break, or on_group's code.
 template <class OnGroup>
-int cox_walk(const CoxSpec *s, const double *b, RiskSums &sums, Members &mem, OnGroup on_group) {
-  const int32_t k = s->k, n2 = 2 * s->n;
-  std::vector<double> x((size_t)std::max(k, 1));
+int cox_sweep(const CoxSpec *s, const double *b, RiskSet &P, Members &mem, OnGroup on_group) {
+  const int32_t k = s->k, kk = std::max(k, 1), n2 = 2 * s->n;
+  std::vector<double> x((size_t)kk);
   Group grp;
   const bool tvc = !s->tvc.empty();
-  int32_t start = 0;  // first event of the current stratum
+  // The first failure of each stratum: an entry before it leaves a set
+  // that no failure group reads.
+  std::vector<int32_t> first_fail;
   for (int32_t p = 0; p < n2; ++p) {
+    const int32_t e = s->ev[(size_t)p], i = ev_index(e);
+    const size_t st = (size_t)s->stratum[(size_t)i];
+    if (st >= first_fail.size()) first_fail.resize(st + 1, n2);
+    if (ev_exit(e) && s->code[(size_t)i] == COX_FAIL && first_fail[st] == n2)
+      first_fail[st] = p;
+  }
+  bool stale = false;  // P no longer holds the members at risk
+  for (int32_t p = n2 - 1; p >= 0; --p) {
     if (poll_step()) return 1;
     const int32_t e = s->ev[(size_t)p];
     const int32_t i = ev_index(e);
-    if (p == 0 || s->stratum[(size_t)i] != s->stratum[(size_t)ev_index(s->ev[(size_t)p - 1])]) {
-      sums.reset();
+    if (p == n2 - 1 ||
+        s->stratum[(size_t)i] != s->stratum[(size_t)ev_index(s->ev[(size_t)p + 1])]) {
+      P.clear();
       mem.head = -1;
-      start = p;
+      stale = false;
     }
     const uint8_t c = ev_code(s, e);
-    if (c == COX_ENTRY || (c == COX_CENSOR && !tvc)) {
-      const double w = s->wt[(size_t)i];
-      const double xb = design_row(s, b, i, 0, x.data());
-      sums.add((c == COX_ENTRY ? w : -w) * math_exp(xb), x.data());
-      if (c == COX_ENTRY) mem.add(i);
-      else mem.remove(i);
+    if (c == COX_ENTRY) {
+      mem.remove(i);
+      if (p < first_fail[(size_t)s->stratum[(size_t)i]]) continue;
+      if (!tvc && !stale &&
+          !P.remove(s->wt[(size_t)i], design_row(s, b, i, 0, x.data()), x.data()))
+        stale = true;
       continue;
     }
-    if (c != COX_FAIL) continue;
-    const double t = s->t1[(size_t)i], tau = s->tau[(size_t)i];
-    if (tvc) {
-      sums.reset();
-      mem.head = -1;
-      for (int32_t q = start; q < p; ++q) {
-        const int32_t eq = s->ev[(size_t)q], iq = ev_index(eq);
-        const double w = s->wt[(size_t)iq];
-        const double xb = design_row(s, b, iq, tau, x.data());
-        const bool entry = !ev_exit(eq);
-        sums.add((entry ? w : -w) * math_exp(xb), x.data());
-        if (entry) mem.add(iq);
-        else mem.remove(iq);
-      }
+    if (c == COX_CENSOR) {
+      mem.add(i);
+      if (!tvc && !stale) P.add(s->wt[(size_t)i], design_row(s, b, i, 0, x.data()), x.data());
+      continue;
     }
-    int32_t q = p;
-    while (q + 1 < n2) {
-      const int32_t en = s->ev[(size_t)q + 1], in = ev_index(en);
+    const double t = s->t1[(size_t)i], tau = s->tau[(size_t)i];
+    int32_t first = p;
+    while (first > 0) {
+      const int32_t en = s->ev[(size_t)first - 1], in = ev_index(en);
       if (!ev_exit(en) || s->code[(size_t)in] != COX_FAIL || s->t1[(size_t)in] != t ||
           s->stratum[(size_t)in] != s->stratum[(size_t)i])
         break;
-      ++q;
+      --first;
     }
-    grp.d = q - p + 1;
+    if (tvc || stale) {
+      P.clear();
+      for (int32_t j = mem.head; j >= 0; j = mem.next[(size_t)j])
+        P.add(s->wt[(size_t)j], design_row(s, b, j, tau, x.data()), x.data());
+      stale = tvc;
+    }
+    grp.d = p - first + 1;
+    grp.first = first;
     grp.t = t;
     grp.tau = tau;
     grp.idx.resize((size_t)grp.d);
-    grp.x.resize((size_t)grp.d * (size_t)std::max(k, 1));
+    grp.x.resize((size_t)grp.d * (size_t)kk);
     grp.xb.resize((size_t)grp.d);
     grp.w.resize((size_t)grp.d);
-    grp.r.resize((size_t)grp.d);
     for (int32_t m = 0; m < grp.d; ++m) {
-      const int32_t im = ev_index(s->ev[(size_t)(p + m)]);
+      const int32_t im = ev_index(s->ev[(size_t)(first + m)]);
       grp.idx[(size_t)m] = im;
-      grp.xb[(size_t)m] = design_row(s, b, im, tau, &grp.x[(size_t)m * (size_t)std::max(k, 1)]);
+      grp.xb[(size_t)m] = design_row(s, b, im, tau, &grp.x[(size_t)m * (size_t)kk]);
       grp.w[(size_t)m] = s->wt[(size_t)im];
-      grp.r[(size_t)m] = grp.w[(size_t)m] * math_exp(grp.xb[(size_t)m]);
     }
-    if (int rc = on_group(grp)) return rc;
-    for (int32_t m = grp.d - 1; m >= 0; --m) {
-      sums.add(-grp.r[(size_t)m], &grp.x[(size_t)m * (size_t)std::max(k, 1)]);
-      mem.remove(grp.idx[(size_t)m]);
+    grp.joined = false;
+    if (int rc = on_group(grp, P)) return rc;
+    for (int32_t m = 0; m < grp.d; ++m) {
+      mem.add(grp.idx[(size_t)m]);
+      if (!stale && !grp.joined) P.add(grp.w[(size_t)m], grp.xb[(size_t)m], grp.row(m, kk));
     }
-    p = q;
+    p = first;
   }
   return 0;
 }
 
-// ---- the evaluator --------------------------------------------------------------
-
-// Adds the contribution of the risk set's means: for weight v, the sums
-// (s0, s1, s2) give ll -= v ln s0 and the derivatives of f.
-struct Contribution {
-  int32_t k;
-  double *g, *H;
-  size_t ms;
-  bool deriv;
-  std::vector<double> e;
-  void add(double v, double s0, const std::vector<double> &s1,
-           const std::vector<double> &s2) {  // s2 lower triangle, k x k
-    if (!deriv) return;
-    const double inv = 1 / s0;
-    for (int32_t i = 0; i < k; ++i) e[(size_t)i] = s1[(size_t)i] * inv;
-    for (int32_t i = 0; i < k; ++i) {
-      g[i] += e[(size_t)i] * v;
-      const double *row = &s2[(size_t)i * (size_t)k];
-      double *hrow = H + (size_t)i * ms;
-      for (int32_t j = 0; j <= i; ++j) hrow[j] += (row[j] * inv - e[(size_t)i] * e[(size_t)j]) * v;
-    }
-  }
-};
+// Calls fn(j, q) for every member j at risk at a failure group (the others
+// at risk, then the failures) with q its score w exp(xb) at the scale
+// exp(-ref).
+template <class Fn>
+void each_at_risk(const CoxSpec *s, const double *b, const Members &mem, const Group &gp,
+                  double ref, std::vector<double> &x, Fn fn) {
+  for (int32_t j = mem.head; j >= 0; j = mem.next[(size_t)j])
+    fn(j, s->wt[(size_t)j] * std::exp(design_row(s, b, j, gp.tau, x.data()) - ref), x.data());
+  const int32_t kk = std::max(s->k, 1);
+  for (int32_t m = 0; m < gp.d; ++m)
+    fn(gp.idx[(size_t)m], gp.w[(size_t)m] * std::exp(gp.xb[(size_t)m] - ref), gp.row(m, kk));
+}
 
 }  // namespace
+
+// ---- the evaluator --------------------------------------------------------------
 
 int cox_eval(MlControl *ctl, double *b, double *f, double *g, double *H, int need) {
   CoxSpec *s = cox_spec;
@@ -429,96 +582,108 @@ int cox_eval(MlControl *ctl, double *b, double *f, double *g, double *H, int nee
     g[i] = 0;
     for (int32_t j = 0; j < k; ++j) H[(size_t)i * ms + (size_t)j] = 0;
   }
-  RiskSums sums;
-  sums.init(k, deriv ? 2 : 0, s->fast_sums);
+  RiskSet P, P0, D, T;
+  P.init(k, deriv ? 2 : 0);
+  P0.init(k, deriv ? 2 : 0);
+  D.init(k, deriv ? 2 : 0);
+  T.init(k, deriv ? 2 : 0);
   Members mem;
-  mem.init(s->n, s->ties == COX_EXACTP);
+  mem.init(s->n);
   double ll = 0;
-  Contribution con{k, g, H, ms, deriv, std::vector<double>((size_t)kk)};
-  std::vector<double> s1((size_t)k), s2((size_t)k * (size_t)k);
   // Scratch of the exact methods.
-  std::vector<double> mr, mx, B, Bf, Bh, Bfh, q1, gx, gw, X((size_t)kk);
-  auto load_sums = [&](double frac, const Group &gp, double *s0out) {
-    double s0 = sums.s0();
-    for (int32_t m = 0; m < gp.d && frac != 0; ++m) s0 -= frac * gp.r[(size_t)m];
-    *s0out = s0;
-    if (!deriv) return;
-    if (frac == 0) {
-      for (int32_t i = 0; i < k; ++i) {
-        s1[(size_t)i] = sums.s1(i);
-        for (int32_t j = 0; j <= i; ++j) s2[(size_t)i * (size_t)k + (size_t)j] = sums.s2(i, j);
-      }
-      return;
-    }
+  std::vector<double> mr, mx, B, Bf, Bh, Bfh, q1, gx, xa((size_t)kk), X((size_t)kk);
+  // The risk set T with weight v: ll -= v ln(its sum) less the failures'
+  // part, which the caller adds as w (xb - T.M); H += v times its
+  // covariance.
+  auto hess_add = [&](const RiskSet &S, double v) {
     for (int32_t i = 0; i < k; ++i) {
-      double a = sums.s1(i);
-      for (int32_t m = 0; m < gp.d; ++m) a -= frac * gp.r[(size_t)m] * gp.x[(size_t)m * kk + i];
-      s1[(size_t)i] = a;
-      for (int32_t j = 0; j <= i; ++j) {
-        double c = sums.s2(i, j);
-        for (int32_t m = 0; m < gp.d; ++m)
-          c -= frac * gp.r[(size_t)m] * gp.x[(size_t)m * kk + i] * gp.x[(size_t)m * kk + j];
-        s2[(size_t)i * (size_t)k + (size_t)j] = c;
-      }
+      double *hrow = H + (size_t)i * ms;
+      for (int32_t j = 0; j <= i; ++j) hrow[j] += v * S.cov(i, j);
     }
   };
-  auto on_group = [&](const Group &gp) -> int {
-    const int32_t d = gp.d;
-    double W = 0, XB = 0;
-    std::fill(X.begin(), X.end(), 0);
-    for (int32_t m = 0; m < d; ++m) {
-      const double w = gp.w[(size_t)m];
-      W += w;
-      XB += w * gp.xb[(size_t)m];
-      for (int32_t i = 0; i < k; ++i) X[(size_t)i] += w * gp.x[(size_t)m * kk + i];
+  // Adds the failures to S at fraction frac of their weights.
+  auto join = [&](RiskSet &S, const Group &gp, double frac) {
+    for (int32_t m = 0; m < gp.d; ++m)
+      S.add(frac * gp.w[(size_t)m], gp.xb[(size_t)m], gp.row(m, kk));
+  };
+  // The failures' ll and gradient terms against the risk set S, for weight
+  // share of their rows.
+  auto failure_terms = [&](const RiskSet &S, const Group &gp, double share) {
+    for (int32_t m = 0; m < gp.d; ++m) {
+      const double w = share * gp.w[(size_t)m];
+      ll += w * (gp.xb[(size_t)m] - S.M);
+      if (deriv)
+        for (int32_t i = 0; i < k; ++i) g[i] -= w * S.dev(gp.row(m, kk), i);
     }
+  };
+  auto on_group = [&](Group &gp, RiskSet &) -> int {
+    const int32_t d = gp.d;
+    const double W = gp.weight();
     if (d >= 2) s->ties_seen = true;
     const int ties = s->ties;
     const bool breslow = ties == COX_BRESLOW || (d == 1 && (ties == COX_EFRON || ties == COX_EXACTP)) ||
                          (d == 1 && ties == COX_EXACTM && gp.w[0] == 1);
     if (breslow) {
-      double s0;
-      load_sums(0, gp, &s0);
-      ll += XB - W * math_ln(s0);
-      if (deriv) {
-        for (int32_t i = 0; i < k; ++i) g[i] -= X[(size_t)i];
-        con.add(W, s0, s1, s2);
-      }
+      join(P, gp, 1);
+      gp.joined = true;
+      failure_terms(P, gp, 1);
+      ll -= W * P.ln_weight();
+      if (deriv) hess_add(P, W);
       return 0;
     }
     if (ties == COX_EFRON) {
+      // Step m leaves m/d of each failure's weight out of the risk set:
+      // the others at risk and (1 - m/d) times the failures' own set.
       const double v = W / d;
-      ll += XB;
-      if (deriv)
-        for (int32_t i = 0; i < k; ++i) g[i] -= X[(size_t)i];
+      P0 = P;
+      D.clear();
+      join(D, gp, 1);
+      P.merge(D, 1);
+      gp.joined = true;
       for (int32_t m = 0; m < d; ++m) {
         if (poll_step()) return 1;
-        double s0;
-        load_sums((double)m / d, gp, &s0);
-        ll -= v * math_ln(s0);
-        con.add(v, s0, s1, s2);
+        const RiskSet *S = &P;
+        if (m > 0) {
+          T = P0;
+          T.merge(D, 1 - (double)m / d);
+          S = &T;
+        }
+        failure_terms(*S, gp, 1.0 / d);
+        ll -= v * S->ln_weight();
+        if (deriv) hess_add(*S, v);
       }
       return 0;
     }
+    const double ref = group_ref(P, gp);
     if (ties == COX_EXACTP) {
-      // The members of the risk set, the tied failures among them.
+      // The members at risk, the failures last, their scores at the scale
+      // exp(-ref) and their rows less the row of a failure.
       mr.clear();
-      mx.clear();
       for (int32_t j = mem.head; j >= 0; j = mem.next[(size_t)j]) mr.push_back(0);
-      const int32_t nm = (int32_t)mr.size();
+      const int32_t nm = (int32_t)mr.size() + d;
+      if (d >= nm) return 0;
+      mr.resize((size_t)nm);
       mx.assign((size_t)nm * (size_t)kk, 0);
+      std::copy(gp.row(0, kk), gp.row(0, kk) + k, xa.begin());
       std::vector<double> row((size_t)kk);
       int32_t c = 0;
-      for (int32_t j = mem.head; j >= 0; j = mem.next[(size_t)j], ++c) {
-        const double xb = design_row(s, b, j, 0, row.data());
-        mr[(size_t)c] = math_exp(xb);
-        for (int32_t i = 0; i < k; ++i) mx[(size_t)i * (size_t)nm + (size_t)c] = row[(size_t)i];
+      auto put = [&](double xb, const double *x) {
+        mr[(size_t)c] = std::exp(xb - ref);
+        for (int32_t i = 0; i < k; ++i) mx[(size_t)i * (size_t)nm + (size_t)c] = x[i] - xa[(size_t)i];
+        ++c;
+      };
+      for (int32_t j = mem.head; j >= 0; j = mem.next[(size_t)j])
+        put(design_row(s, b, j, 0, row.data()), row.data());
+      std::fill(X.begin(), X.end(), 0);
+      for (int32_t m = 0; m < d; ++m) {
+        put(gp.xb[(size_t)m], gp.row(m, kk));
+        ll += gp.xb[(size_t)m] - ref;
+        for (int32_t i = 0; i < k; ++i) X[(size_t)i] += gp.row(m, kk)[i] - xa[(size_t)i];
       }
-      if (d >= nm) return 0;
       B.assign((size_t)d + 1, 0);
       Bf = Bh = Bfh = B;
       const double Q = cox_esf(nm, d, mr.data(), B.data());
-      ll += XB - math_ln(Q);
+      ll -= math_ln(Q);
       if (!deriv) return poll_step();
       q1.assign((size_t)kk, 0);
       for (int32_t fi = 0; fi < k; ++fi) {
@@ -536,35 +701,36 @@ int cox_eval(MlControl *ctl, double *b, double *f, double *g, double *H, int nee
       return 0;
     }
     // Exact marginal: the risk set without the tied failures.
-    double S;
-    load_sums(1, gp, &S);
+    const double S = P.weight_at(ref);
     if (!(S > 0)) return 0;
     mr.assign((size_t)d, 0);
-    gw.assign(gp.w.begin(), gp.w.end());
-    for (int32_t m = 0; m < d; ++m) mr[(size_t)m] = math_exp(gp.xb[(size_t)m]);
-    const double Q = cox_exactm_q(d, mr.data(), gw.data(), S);
+    for (int32_t m = 0; m < d; ++m) mr[(size_t)m] = std::exp(gp.xb[(size_t)m] - ref);
+    const double Q = cox_exactm_q(d, mr.data(), gp.w.data(), S);
     if (!(Q > 0)) return 0;
     ll += std::log(Q);
     if (!deriv) return poll_step();
+    // The failures' rows less the risk set's reference row; its mean and
+    // covariance on the same footing.
     gx.assign((size_t)d * (size_t)kk, 0);
     for (int32_t i = 0; i < k; ++i)
-      for (int32_t m = 0; m < d; ++m) gx[(size_t)i * (size_t)d + (size_t)m] = gp.x[(size_t)m * kk + i];
+      for (int32_t m = 0; m < d; ++m)
+        gx[(size_t)i * (size_t)d + (size_t)m] = gp.row(m, kk)[i] - P.a[(size_t)i];
     q1.assign((size_t)kk, 0);
     for (int32_t fi = 0; fi < k; ++fi) {
-      q1[(size_t)fi] = cox_exactm_d1(d, mr.data(), gw.data(), &gx[(size_t)fi * (size_t)d],
-                                     s1[(size_t)fi], S) / Q;
+      q1[(size_t)fi] = cox_exactm_d1(d, mr.data(), gp.w.data(), &gx[(size_t)fi * (size_t)d],
+                                     P.m[(size_t)fi], S) / Q;
       g[fi] -= q1[(size_t)fi];
     }
     for (int32_t fi = 0; fi < k; ++fi)
       for (int32_t h = 0; h <= fi; ++h) {
-        const double Q2 = cox_exactm_d2(d, mr.data(), gw.data(), &gx[(size_t)fi * (size_t)d],
-                                        &gx[(size_t)h * (size_t)d], s1[(size_t)fi], s1[(size_t)h],
-                                        s2[(size_t)fi * (size_t)k + (size_t)h], S);
+        const double Q2 = cox_exactm_d2(d, mr.data(), gp.w.data(), &gx[(size_t)fi * (size_t)d],
+                                        &gx[(size_t)h * (size_t)d], P.m[(size_t)fi],
+                                        P.m[(size_t)h], P.cov(fi, h), S);
         H[(size_t)fi * ms + (size_t)h] -= Q2 / Q - q1[(size_t)fi] * q1[(size_t)h];
       }
     return poll_step();
   };
-  if (int rc = cox_walk(s, b, sums, mem, on_group)) return rc;
+  if (int rc = cox_sweep(s, b, P, mem, on_group)) return rc;
   if (s->G) {
     const double nu = 1 / s->theta;
     const int32_t first = k - s->G;
@@ -591,25 +757,19 @@ int cox_eval(MlControl *ctl, double *b, double *f, double *g, double *H, int nee
   return break_pending ? 1 : 0;
 }
 
-// ---- after the fit: risk scores, baseline functions, residuals -----------------------
-
-void cox_riskscore_fill(CoxSpec *s, const double *b) {
-  std::vector<double> x((size_t)std::max(s->k, 1));
-  s->riskscore.assign((size_t)s->n, 0);
-  for (int32_t i = 0; i < s->n; ++i)
-    s->riskscore[(size_t)i] = s->wt[(size_t)i] * math_exp(design_row(s, b, i, 0, x.data()));
-}
+// ---- after the fit: baseline functions, residuals ------------------------------------
 
 namespace {
 
-// The Kalbfleisch-Prentice factor of the failures with scores r[j] (weights
-// w[j]) in a risk set of sum S: closed form for one failure, else the root
-// of sum r_j / (1 - alpha^e_j) = S found by bisection.
-double kp_alpha(const double *r, const double *w, int32_t d, double S, bool testb) {
-  if (d == 1 && !testb) return math_pow(1 - r[0] / S, w[0] / r[0]);
+// The Kalbfleisch-Prentice factor of the failures with scores r[j] and
+// exp(xb_j) e[j], in a risk set of sum S of which surv is not failing (r and
+// the sums at one scale): closed form for one failure, else the root of
+// sum r_j / (1 - alpha^e_j) = S found by bisection.
+double kp_alpha(const double *r, const double *e, int32_t d, double S, double surv, bool testb) {
+  if (d == 1 && !testb) return math_pow(surv / S, 1 / e[0]);
   auto F = [&](double a) {
     double sum = 0;
-    for (int32_t j = 0; j < d; ++j) sum += r[j] / (1 - math_pow(a, r[j] / w[j]));
+    for (int32_t j = 0; j < d; ++j) sum += r[j] / (1 - math_pow(a, e[j]));
     return sum - S;
   };
   double lo = 0, hi = 1, alpha = 0.5, Fa = 0;
@@ -628,11 +788,7 @@ double kp_alpha(const double *r, const double *w, int32_t d, double S, bool test
     if (hi - lo < 1e-64) break;
     if (!(hi - lo >= 1e-15 * lo)) break;
   }
-  if (alpha < 0.1) {
-    double F0 = -S;
-    for (int32_t j = 0; j < d; ++j) F0 += r[j];
-    if (std::fabs(Fa) > std::fabs(F0)) return 0;
-  }
+  if (alpha < 0.1 && std::fabs(Fa) > surv) return 0;
   return alpha;
 }
 
@@ -640,140 +796,135 @@ void put_if(int32_t v, int32_t o, double x) {
   if (v) data_putnum(v, o, x);
 }
 
-}  // namespace
-
-int cox_baseline(CoxSpec *s, const double *b) {
-  RiskSums sums;
-  sums.init(s->k, 0, false);
-  Members mem;
-  mem.init(s->n, false);
-  double S = 1, H = 0;
-  int32_t cur = -1;
-  const bool want_kp = s->basesurv || s->basehc;
-  // Censorings store the survivor and cumulative hazard of their stratum
-  // at their time: the walk hands over failure groups only, so censored
-  // exits are read here in event order.
-  const int32_t n2 = 2 * s->n;
-  int32_t p = 0;  // events stored up to here
-  auto flush_censored = [&](int32_t upto) {
-    for (; p < upto; ++p) {
-      const int32_t e = s->ev[(size_t)p];
-      const int32_t i = ev_index(e);
-      if (s->stratum[(size_t)i] != cur) {
-        cur = s->stratum[(size_t)i];
-        S = 1, H = 0;
-      }
-      if (ev_exit(e) && s->code[(size_t)i] == COX_CENSOR) {
-        put_if(s->basesurv, s->obs[(size_t)i], S);
-        put_if(s->basechazard, s->obs[(size_t)i], H);
-      }
-    }
-  };
-  std::vector<int32_t> pos_of((size_t)s->n);
-  for (int32_t q = 0; q < n2; ++q)
-    if (ev_exit(s->ev[(size_t)q])) pos_of[(size_t)ev_index(s->ev[(size_t)q])] = q;
-  auto on_group = [&](const Group &gp) -> int {
-    const int32_t first = pos_of[(size_t)gp.idx[0]];
-    flush_censored(first);
-    if (s->stratum[(size_t)gp.idx[0]] != cur) {
-      cur = s->stratum[(size_t)gp.idx[0]];
-      S = 1, H = 0;
-    }
-    const int32_t d = gp.d;
-    const double S0 = sums.s0();
-    double hc = 0;
-    if (s->ties == COX_EFRON && d >= 2) {
-      double W = 0, R = 0;
-      for (int32_t m = 0; m < d; ++m) W += gp.w[(size_t)m], R += gp.r[(size_t)m];
-      const double wbar = W / d;
-      double P = 1, A = 0, Hs = 0;
-      for (int32_t m = 0; m < d; ++m) {
-        const double s0 = S0 - (double)m / d * R;
-        if (want_kp) {
-          const double alpha = kp_alpha(&gp.r[(size_t)m], &gp.w[(size_t)m], 1, s0, s->testb);
-          P *= alpha;
-          A += 1 - alpha;
-        }
-        Hs += wbar / s0;
-      }
-      S *= P;
-      H += Hs;
-      hc = A;
-    } else {
-      double alpha = 1;
-      if (want_kp) alpha = kp_alpha(gp.r.data(), gp.w.data(), d, S0, s->testb);
-      S *= alpha;
-      hc = 1 - alpha;
-      double W = 0;
-      for (int32_t m = 0; m < d; ++m) W += gp.w[(size_t)m];
-      H += W / S0;
-    }
-    for (int32_t m = 0; m < d; ++m) {
-      const int32_t o = s->obs[(size_t)gp.idx[(size_t)m]];
-      put_if(s->basesurv, o, S);
-      put_if(s->basehc, o, hc);
-      put_if(s->basechazard, o, H);
-    }
-    p = first + d;
-    return 0;
-  };
-  if (int rc = cox_walk(s, b, sums, mem, on_group)) return rc;
-  flush_censored(n2);
-  return 0;
+double members_c(const CoxSpec *s, int32_t j, double t, int32_t m, int32_t d) {
+  return s->code[(size_t)j] == COX_FAIL && s->t1[(size_t)j] == t ? (double)(d - m) / d : 1.0;
 }
-
-namespace {
 
 // The residual position j of a covariate: the remaining covariates, then
 // the tvc() variables, fill the first places of a block of K.
 int32_t resid_width(const CoxSpec *s) { return (int32_t)(s->cov.size() + s->tvc.size()); }
 
-double members_c(const CoxSpec *s, int32_t j, double t, int32_t m, int32_t d) {
-  return s->code[(size_t)j] == COX_FAIL && s->t1[(size_t)j] == t ? (double)(d - m) / d : 1.0;
-}
-
-// The risk score and row of member j at the group's tau.
-double member_row(const CoxSpec *s, const double *b, int32_t j, double tau, double *x) {
-  if (s->tvc.empty()) {
-    (void)design_row(s, b, j, 0, x);
-    return s->riskscore[(size_t)j];
-  }
-  return s->wt[(size_t)j] * math_exp(design_row(s, b, j, tau, x));
-}
-
 }  // namespace
 
-int cox_mgale(CoxSpec *s, const double *b) {
-  RiskSums sums;
-  sums.init(s->k, 0, false);
+int cox_baseline(CoxSpec *s, const double *b) {
+  RiskSet P;
+  P.init(s->k, 0);
   Members mem;
-  mem.init(s->n, true);
+  mem.init(s->n);
+  const bool want_kp = s->basesurv || s->basehc;
+  // The factor of the survivor, the hazard contribution and the increment
+  // of the cumulative hazard of each failure group, met latest first.
+  struct Step {
+    int32_t first, d;
+    double factor, hc, dH;
+  };
+  std::vector<Step> steps;
+  std::vector<double> r, e;
+  if (int rc = cox_sweep(s, b, P, mem, [&](const Group &gp, const RiskSet &Pr) -> int {
+        const int32_t d = gp.d;
+        const double ref = group_ref(Pr, gp), Pw = Pr.weight_at(ref), back = math_exp(-ref);
+        r.resize((size_t)d);
+        e.resize((size_t)d);
+        double D = 0;
+        for (int32_t m = 0; m < d; ++m) {
+          r[(size_t)m] = gp.w[(size_t)m] * std::exp(gp.xb[(size_t)m] - ref);
+          e[(size_t)m] = math_exp(gp.xb[(size_t)m]);
+          D += r[(size_t)m];
+        }
+        const double W = gp.weight();
+        Step st{gp.first, d, 1, 0, 0};
+        if (s->ties == COX_EFRON && d >= 2) {
+          const double wbar = W / d;
+          for (int32_t m = 0; m < d; ++m) {
+            const double frac = (double)m / d;
+            const double s0 = Pw + (1 - frac) * D;
+            if (want_kp) {
+              // Those at risk less this failure: the others' remaining
+              // fraction, less the fraction of it already taken out.
+              const double surv = Pw + (1 - frac) * (D - r[(size_t)m]) - frac * r[(size_t)m];
+              const double alpha = kp_alpha(&r[(size_t)m], &e[(size_t)m], 1, s0, surv, s->testb);
+              st.factor *= alpha;
+              st.hc += 1 - alpha;
+            }
+            st.dH += wbar / s0 * back;
+          }
+        } else {
+          if (want_kp) st.factor = kp_alpha(r.data(), e.data(), d, Pw + D, Pw, s->testb);
+          st.hc = 1 - st.factor;
+          st.dH = W / (Pw + D) * back;
+        }
+        steps.push_back(st);
+        return 0;
+      }))
+    return rc;
+  // The products and sums in time order; a censoring stores the survivor
+  // and cumulative hazard of its stratum at its time.
+  double S = 1, H = 0;
+  int32_t cur = -1, p = 0;
+  const int32_t n2 = 2 * s->n;
+  auto flush_censored = [&](int32_t upto) {
+    for (; p < upto; ++p) {
+      const int32_t ev = s->ev[(size_t)p];
+      const int32_t i = ev_index(ev);
+      if (s->stratum[(size_t)i] != cur) {
+        cur = s->stratum[(size_t)i];
+        S = 1, H = 0;
+      }
+      if (ev_exit(ev) && s->code[(size_t)i] == COX_CENSOR) {
+        put_if(s->basesurv, s->obs[(size_t)i], S);
+        put_if(s->basechazard, s->obs[(size_t)i], H);
+      }
+    }
+  };
+  for (auto st = steps.rbegin(); st != steps.rend(); ++st) {
+    flush_censored(st->first);
+    const int32_t i0 = ev_index(s->ev[(size_t)st->first]);
+    if (s->stratum[(size_t)i0] != cur) {
+      cur = s->stratum[(size_t)i0];
+      S = 1, H = 0;
+    }
+    S *= st->factor;
+    H += st->dH;
+    for (int32_t m = 0; m < st->d; ++m) {
+      const int32_t o = s->obs[(size_t)ev_index(s->ev[(size_t)(st->first + m)])];
+      put_if(s->basesurv, o, S);
+      put_if(s->basehc, o, st->hc);
+      put_if(s->basechazard, o, H);
+    }
+    p = st->first + st->d;
+  }
+  flush_censored(n2);
+  return 0;
+}
+
+int cox_mgale(CoxSpec *s, const double *b) {
+  RiskSet P;
+  P.init(s->k, 0);
+  Members mem;
+  mem.init(s->n);
   std::vector<double> res((size_t)s->n, 0), x((size_t)std::max(s->k, 1));
   const bool efron = s->ties == COX_EFRON;
-  if (int rc = cox_walk(s, b, sums, mem, [&](const Group &gp) -> int {
+  if (int rc = cox_sweep(s, b, P, mem, [&](const Group &gp, const RiskSet &Pr) -> int {
         const int32_t d = gp.d;
-        const double S0 = sums.s0();
+        const double ref = group_ref(Pr, gp), Pw = Pr.weight_at(ref);
+        double D = 0;
+        for (int32_t m = 0; m < d; ++m) D += gp.w[(size_t)m] * std::exp(gp.xb[(size_t)m] - ref);
+        const double W = gp.weight();
         if (!efron || d == 1) {
           for (int32_t m = 0; m < d; ++m) res[(size_t)gp.idx[(size_t)m]] += gp.w[(size_t)m];
-          double W = 0;
-          for (int32_t m = 0; m < d; ++m) W += gp.w[(size_t)m];
-          for (int32_t j = mem.head; j >= 0; j = mem.next[(size_t)j]) {
-            const double r = member_row(s, b, j, gp.tau, x.data());
-            res[(size_t)j] -= r * W / S0;
-          }
+          const double S0 = Pw + D;
+          each_at_risk(s, b, mem, gp, ref, x,
+                       [&](int32_t j, double q, const double *) { res[(size_t)j] -= q * W / S0; });
           return poll_step();
         }
-        double R = 0;
-        for (int32_t m = 0; m < d; ++m) R += gp.r[(size_t)m];
         for (int32_t m = 0; m < d; ++m) {
-          const double s0 = S0 - (double)m / d * R;
+          const double s0 = Pw + (1 - (double)m / d) * D;
           for (int32_t l = 0; l < d; ++l) {
             const double wl = gp.w[(size_t)l];
             res[(size_t)gp.idx[(size_t)l]] += wl / d;
-            for (int32_t j = mem.head; j >= 0; j = mem.next[(size_t)j]) {
-              const double r = member_row(s, b, j, gp.tau, x.data());
-              res[(size_t)j] -= members_c(s, j, gp.t, m, d) * wl * r / s0 / d;
-            }
+            each_at_risk(s, b, mem, gp, ref, x, [&](int32_t j, double q, const double *) {
+              res[(size_t)j] -= members_c(s, j, gp.t, m, d) * wl * q / s0 / d;
+            });
           }
           if (poll_step()) return 1;
         }
@@ -787,43 +938,41 @@ int cox_mgale(CoxSpec *s, const double *b) {
 
 int cox_score_resid(CoxSpec *s, const double *b) {
   const int32_t kw = resid_width(s), k = s->k, kk = std::max(k, 1);
-  RiskSums sums;
-  sums.init(s->k, 1, false);
+  RiskSet P, D, T;
+  P.init(k, 1);
+  D.init(k, 1);
+  T.init(k, 1);
   Members mem;
-  mem.init(s->n, true);
+  mem.init(s->n);
   std::vector<double> esr((size_t)s->n * (size_t)std::max(kw, 1), 0);
-  std::vector<double> sch = esr, x((size_t)kk), xbar((size_t)kk);
+  std::vector<double> sch = esr, x((size_t)kk);
   const bool efron = s->ties == COX_EFRON;
   const int32_t schv = s->sch ? s->sch : s->scaledsch;
-  if (int rc = cox_walk(s, b, sums, mem, [&](const Group &gp) -> int {
+  if (int rc = cox_sweep(s, b, P, mem, [&](const Group &gp, const RiskSet &Pr) -> int {
         const int32_t d = gp.d;
-        double W = 0, R = 0;
-        for (int32_t m = 0; m < d; ++m) W += gp.w[(size_t)m], R += gp.r[(size_t)m];
+        const double W = gp.weight();
         const int steps = efron && d >= 2 ? d : 1;
+        D.clear();
+        for (int32_t l = 0; l < d; ++l) D.add(gp.w[(size_t)l], gp.xb[(size_t)l], gp.row(l, kk));
         for (int32_t m = 0; m < steps; ++m) {
-          const double frac = steps == 1 ? 0 : (double)m / d;
-          double s0 = sums.s0() - frac * R;
-          for (int32_t j = 0; j < kw; ++j) {
-            double a = sums.s1(j);
-            for (int32_t l = 0; l < d; ++l) a -= frac * gp.r[(size_t)l] * gp.x[(size_t)l * kk + j];
-            xbar[(size_t)j] = a / s0;
-          }
+          // The risk set with m/d of each failure's weight left out.
+          T = Pr;
+          T.merge(D, 1 - (double)m / d);
           const double share = steps == 1 ? 1.0 : 1.0 / d;
           for (int32_t l = 0; l < d; ++l) {
             const int32_t il = gp.idx[(size_t)l];
             for (int32_t j = 0; j < kw; ++j) {
-              const double u = gp.x[(size_t)l * kk + j] - xbar[(size_t)j];
+              const double u = T.dev(gp.row(l, kk), j);
               sch[(size_t)il * kw + j] += u * share;
               esr[(size_t)il * kw + j] += u * gp.w[(size_t)l] * share;
             }
           }
           if (!s->esr) continue;
-          for (int32_t h = mem.head; h >= 0; h = mem.next[(size_t)h]) {
-            const double r = member_row(s, b, h, gp.tau, x.data());
+          const double s0 = T.weight();
+          each_at_risk(s, b, mem, gp, T.M, x, [&](int32_t h, double q, const double *xh) {
             const double c = steps == 1 ? W : members_c(s, h, gp.t, m, d) * W / d;
-            for (int32_t j = 0; j < kw; ++j)
-              esr[(size_t)h * kw + j] -= r / s0 * c * (x[(size_t)j] - xbar[(size_t)j]);
-          }
+            for (int32_t j = 0; j < kw; ++j) esr[(size_t)h * kw + j] -= q / s0 * c * T.dev(xh, j);
+          });
           if (poll_step()) return 1;
         }
         return 0;

@@ -22,7 +22,7 @@ struct CoxSpec {
   int32_t timevar = 0, t0var = 0, deadvar = 0, idvar = 0, offsetvar = 0, gampenvar = 0;
   int32_t clustervar = 0;
   bool has_id = false, has_texp = false, has_theta = false, testb = false, adjust = false;
-  bool fast_sums = false, ties_seen = false, weighted = false;
+  bool ties_seen = false, weighted = false;
   double theta = 0;
   int32_t G = 0;  // frailty groups
   int32_t k = 0;  // parameters: covariates, tvc() variables, G frailty groups
@@ -35,7 +35,6 @@ struct CoxSpec {
   std::vector<double> tau;       // texp() value at a failure (the exit time without texp())
   std::vector<int32_t> stratum;  // stratum number
   std::vector<int32_t> group;    // frailty group 1..G (0 without theta())
-  std::vector<double> riskscore; // w exp(xb) at time 0, filled after the fit
   // The 2n events after the sort: i + 1 is the entry of sample index i,
   // -(i + 1) its exit.
   std::vector<int32_t> ev;
@@ -58,9 +57,8 @@ extern CoxSpec *cox_spec;
 // The likelihood evaluator of the maximiser.
 int cox_eval(MlControl *ctl, double *b, double *f, double *g, double *H, int need);
 
-// After the fit, at b: the risk scores, the baseline functions, the
-// martingale and score residuals.  0 or 1 on Break.
-void cox_riskscore_fill(CoxSpec *s, const double *b);
+// After the fit, at b: the baseline functions, the martingale and score
+// residuals.  0 or 1 on Break.
 [[nodiscard]] int cox_baseline(CoxSpec *s, const double *b);
 [[nodiscard]] int cox_mgale(CoxSpec *s, const double *b);
 [[nodiscard]] int cox_score_resid(CoxSpec *s, const double *b);

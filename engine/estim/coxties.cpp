@@ -75,10 +75,13 @@ const double cox_gl_weights[15] = {
 
 namespace {
 
+// 1 - exp(-a) without the cancellation of a small a.
+inline double one_less_exp(double a) { return -std::expm1(-a); }
+
 // The product over the failures of (1 - exp(-a_j))^w_j at node t.
 double exactm_product(int32_t m, const double *r, const double *w, double t, double S) {
   double P = 1;
-  for (int32_t j = 0; j < m; ++j) P *= math_pow(1 - std::exp(-r[j] * t / S), w[j]);
+  for (int32_t j = 0; j < m; ++j) P *= math_pow(one_less_exp(r[j] * t / S), w[j]);
   return P;
 }
 
@@ -90,7 +93,7 @@ double cox_exactm_q(int32_t m, const double *r, const double *w, double S) {
   return Q;
 }
 
-double cox_exactm_d1(int32_t m, const double *r, const double *w, const double *xf, double S1f,
+double cox_exactm_d1(int32_t m, const double *r, const double *w, const double *xf, double mf,
                      double S) {
   double Q = 0;
   for (int i = 0; i < 15; ++i) {
@@ -98,7 +101,7 @@ double cox_exactm_d1(int32_t m, const double *r, const double *w, const double *
     double D = 0;
     for (int32_t j = 0; j < m; ++j) {
       const double a = r[j] * t / S, l = std::exp(-a);
-      D += w[j] * (l * a / (1 - l)) * (xf[j] - S1f / S);
+      D += w[j] * (l * a / one_less_exp(a)) * (xf[j] - mf);
     }
     Q += cox_gl_weights[i] * exactm_product(m, r, w, t, S) * D;
   }
@@ -106,19 +109,19 @@ double cox_exactm_d1(int32_t m, const double *r, const double *w, const double *
 }
 
 double cox_exactm_d2(int32_t m, const double *r, const double *w, const double *xf,
-                     const double *xh, double S1f, double S1h, double S2fh, double S) {
+                     const double *xh, double mf, double mh, double cfh, double S) {
   double Q = 0;
-  const double dv = -S2fh / S + S1f * S1h / (S * S);
+  const double dv = -cfh;
   for (int i = 0; i < 15; ++i) {
     const double t = cox_gl_nodes[i];
     double D = 0, Dh = 0, T = 0;
     for (int32_t j = 0; j < m; ++j) {
-      const double a = r[j] * t / S, l = std::exp(-a);
-      const double u = l * a / (1 - l);
-      const double v = xf[j] - S1f / S, vh = xh[j] - S1h / S;
+      const double a = r[j] * t / S, l = std::exp(-a), nl = one_less_exp(a);
+      const double u = l * a / nl;
+      const double v = xf[j] - mf, vh = xh[j] - mh;
       D += w[j] * u * v;
       Dh += w[j] * u * vh;
-      T += w[j] * (l * a * (-a * v * vh + v * vh + dv) / (1 - l) - (u * v) * (u * vh));
+      T += w[j] * (l * a * (-a * v * vh + v * vh + dv) / nl - (u * v) * (u * vh));
     }
     Q += cox_gl_weights[i] * exactm_product(m, r, w, t, S) * (D * Dh + T);
   }

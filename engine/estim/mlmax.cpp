@@ -172,11 +172,11 @@ int log_iteration(const MlControl *ctl, int iteration, double f, const double *b
 // The convergence decision after a step from f_old to f.  While a
 // parameter is stalled (below) neither tolerance ends the iterations.
 int decide(const MlControl *ctl, double f, double f_old, int iteration, int halvings,
-           const double *b, const double *step, bool stalled) {
+           const double *b, const double *step, bool stalled, bool limit_later) {
   if (ctl->stop_at_zero && f == 0) return ML_STATE_CRIT_TOL;
   if (!stalled && f <= f_old && f_old - f <= ctl->ltol * std::fabs(f_old))
     return ML_STATE_CRIT_TOL;
-  if (iteration >= ctl->iterate) return ML_STATE_ITER_LIMIT;
+  if (!limit_later && iteration >= ctl->iterate) return ML_STATE_ITER_LIMIT;
   if (stalled) return ML_STATE_RUNNING;
   if (halvings >= 50) return ML_STATE_CRIT_TOL;
   return step_ok(b, step, ctl->k, 1, ctl->tol) ? ML_STATE_COEF_TOL : ML_STATE_RUNNING;
@@ -222,7 +222,8 @@ bool find_stalled(const MlControl *ctl, const double *Hinv, const double *Hs, co
 
 }  // namespace
 
-int nr_maximize(int inv_mode, MlControl *ctl, MlEvaluator eval, double *b, double *g, double *H) {
+int nr_maximize(int inv_mode, MlControl *ctl, MlEvaluator eval, double *b, double *g, double *H,
+                int flags) {
   const int k = ctl->k;
   const uint32_t bytes = (uint32_t)((size_t)matsize * sizeof(double));
   double *step = static_cast<double *>(mem_alloc(bytes));
@@ -267,6 +268,10 @@ int nr_maximize(int inv_mode, MlControl *ctl, MlEvaluator eval, double *b, doubl
     const double f_old = f;
     int halvings = 0;
     if (int rc = log_iteration(ctl, iteration, f, b)) return rc;
+    if ((flags & ML_END_AT_LIMIT) && iteration >= ctl->iterate) {
+      state = ML_STATE_ITER_LIMIT;
+      break;
+    }
     const size_t ms = (size_t)matsize;
     if (watch)
       for (int i = 0; i < k; ++i)
@@ -320,7 +325,8 @@ int nr_maximize(int inv_mode, MlControl *ctl, MlEvaluator eval, double *b, doubl
       }
       for (int i = 0; i < k; ++i) step[i] = b[i] - saved[i];
     }
-    state = decide(ctl, f, f_old, iteration, halvings, b, step, stalled);
+    state = decide(ctl, f, f_old, iteration, halvings, b, step, stalled,
+                   (flags & ML_END_AT_LIMIT) != 0);
   }
   // The variance is the inverse of the Hessian at the estimates.
   if (fresh)
@@ -329,6 +335,9 @@ int nr_maximize(int inv_mode, MlControl *ctl, MlEvaluator eval, double *b, doubl
     state = ML_STATE_RIDGE;
     for (int i = 0; i < k; ++i) H[(size_t)i * (size_t)matsize + (size_t)i] = 0;
   }
+  if ((flags & ML_END_FLAT) && state != ML_STATE_ITER_LIMIT)
+    for (int i = 0; i < k; ++i)
+      if (H[(size_t)i * (size_t)matsize + (size_t)i] == 0) state = ML_STATE_RIDGE;
   ctl->iter = iteration;
   ctl->state = (uint8_t)state;
   ctl->crit = is_missing(f) ? sys_missing : -f;

@@ -41,8 +41,15 @@ void ml_crittype_pseudo(char *crit_name, bool pseudo, bool crit_given);
 // its own curvature is negative), and neither tolerance ends the fit while
 // one is so, and a start whose criterion is missing is refused with 1400.
 // 0, the evaluator's or the inverse's code, 909, 1400, or 1 on Break.
+// flags: ML_END_AT_LIMIT ends at the iteration limit without a further
+// step, so that the estimates, the criterion and the variance reported are
+// the last iteration's as its log line shows them; ML_END_FLAT reports a
+// fit whose final Hessian is not positive definite (a pivot dropped: the
+// criterion is flat or still rising along some direction) as not
+// converged, state ML_STATE_RIDGE, rather than as a maximum.
+enum : int { ML_END_AT_LIMIT = 1, ML_END_FLAT = 2 };
 [[nodiscard]] int nr_maximize(int inv_mode, MlControl *ctl, MlEvaluator eval, double *b,
-                              double *g, double *H);
+                              double *g, double *H, int flags = 0);
 
 // Clears the class counts, f and, with need, g and H (the upper triangle
 // for need 1, the whole block for 2).

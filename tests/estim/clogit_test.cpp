@@ -238,6 +238,23 @@ TEST_F(Clogit, IndicesBeyondTheRangeOfExpStayFinite) {
   }
 }
 
+TEST_F(Clogit, APositiveFarAboveTheOthersKeepsTheDigitsOfItsTerm) {
+  // The others' weights e^-40 and e^-50 beside the positive's 1: -lnL is
+  // ln(1 + rest) and the gradient the others' share of their distance.
+  std::vector<double> x[2] = {{0, 1, 5}, {0, 0, 0}};
+  group({0, 0, 0}, x, 1);
+  w.multi = false;
+  const double b[2] = {10, 0};
+  double f = 0, g[2] = {0, 0};
+  std::vector<double> H((size_t)matsize * (size_t)matsize, 0);
+  w.scorevar = var_index("sc");
+  ASSERT_EQ(clogit_evaluate(&w, b, &f, g, H.data(), CLOGIT_GRAD | CLOGIT_HESS | CLOGIT_SCORE), 0);
+  const long double e40 = expl(-40.0L), e50 = expl(-50.0L), rest = e40 + e50;
+  EXPECT_LT(rel(f, log1pl(rest)), 1e-13);
+  EXPECT_LT(rel(g[0], (-5 * e50 - 4 * e40) / (1 + rest)), 1e-13);
+  EXPECT_LT(rel(data_getnum(w.scorevar, 3), rest / (1 + rest)), 1e-13);
+}
+
 TEST_F(Clogit, OnePassOverAllPairsEqualsThePairKernelsToTheBit) {
   std::vector<double> x[2] = {{0.3, -1.2, 2.5, 0.7, -0.4, 1.9, -2.2},
                               {1.1, 0.2, -0.9, 1.4, -1.6, 0.5, 0.8}};

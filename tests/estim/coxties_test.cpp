@@ -66,8 +66,10 @@ TEST(CoxExactm, QuadratureAndDerivativesMatchMpmath) {
   const double r[3] = {1, 1, 1}, w[3] = {1, 2, 1}, x[3] = {0.5, -1, 2};
   const double S = 3.1, S1 = 1.7, S2 = 2.9;
   EXPECT_NEAR(cox_exactm_q(3, r, w, S) / 0.026501412688530888824, 1, 1e-12);
-  EXPECT_NEAR(cox_exactm_d1(3, r, w, x, S1, S) / -0.02590507740095048692, 1, 1e-12);
-  EXPECT_NEAR(cox_exactm_d2(3, r, w, x, x, S1, S1, S2, S) / -0.070463880762523635185, 1, 1e-12);
+  const double mean = S1 / S, var = S2 / S - mean * mean;
+  EXPECT_NEAR(cox_exactm_d1(3, r, w, x, mean, S) / -0.02590507740095048692, 1, 1e-12);
+  EXPECT_NEAR(cox_exactm_d2(3, r, w, x, x, mean, mean, var, S) / -0.070463880762523635185, 1,
+              1e-12);
 }
 
 TEST(CoxExactm, WeightIsThePowerOfTheFactor) {

@@ -1,7 +1,9 @@
 // Fuzz target of the expression compiler and evaluator: the input is the
 // text of one expression, compiled as a command's expression would be and,
 // when it compiles, evaluated at every observation of a small dataset that
-// holds each storage type, missing values and strings, and beside it
+// holds each storage type (three doubles among them, so that the block
+// evaluator's fetch of two and of three doubles with their records runs),
+// missing values and strings, and beside it
 // three matrices: square, with missing and huge elements, and a row.  A
 // numeric expression that the block evaluator takes is also run by blocks
 // over every observation (all at once, and in blocks of a length drawn from
@@ -19,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/cells.h"
 #include "engine/core/datamem.h"
 #include "engine/expr/compile.h"
 #include "engine/expr/eval.h"
@@ -43,6 +46,10 @@ void make_data() {
       "generate float f = _n / 3",
       "generate double d = 1e300 * (_n - 3)",
       "replace d = .z in 2",
+      "generate double e = _n * 0.5 - 1.25",
+      "replace e = .b in 4",
+      "generate double g = -_n * 1e-300",
+      "replace g = . in 1",
       "generate str8 s = \"ab\"",
       "replace s = \"\" in 3",
       "replace s = \"x y z\" in 4",
@@ -83,6 +90,13 @@ std::vector<double> by_blocks(CompiledExpr *rec, int block, Pass pass) {
   seed_generators();
   EvalBlock b;
   if (!evblk_prepare(&b, rec, pass == Pass::IN_ORDER)) return {};
+  // Two or three variables, all doubles: their cells are fetched in the
+  // pass that finds the records.
+  const size_t m = b.vars.size();
+  size_t doubles = 0;
+  for (int v : b.vars) doubles += var_table.types[v - 1] == TYPE_DOUBLE;
+  if (doubles == m && m == 2) fz_reached("find_records<2>");
+  if (doubles == m && m == 3) fz_reached("find_records<3>");
   if (pass == Pass::IN_ORDER) {
     for (int32_t obs = 1; obs <= dataset.N; obs += block) {
       const int n = (int)std::min<int32_t>(block, dataset.N - obs + 1);

@@ -52,6 +52,10 @@ void lay_out(const char *text, size_t len, int mode, int width, size_t split, in
   qstream_write(s, text, split);
   qstream_write(s, text + split, len - split);
   qstream_flush(s);
+  // Columns other than the defaults: a two-column directive's numbers
+  // passed their check.
+  if (s->col_first != 1 || s->col_second != 31 || s->col_cont != 35 || s->col_right != 0)
+    fz_reached("columns_ok");
   qstream_close(s);
 }
 

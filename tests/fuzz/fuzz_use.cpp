@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/core/cells.h"
 #include "engine/core/datamem.h"
 #include "engine/core/usesave.h"
 
@@ -25,6 +26,19 @@ namespace {
 // 1 to 48, so that records of most widths make blocks of two records or of
 // a few.
 int64_t block_bytes(size_t size) { return 1 + (int64_t)(size % 48); }
+
+// Notes, for a file of the other byte order that loaded records, the
+// widths of the numbers its records were swapped in and the way it was
+// loaded (every record, under an if, a subset of the variables).
+void swapped(const uint8_t *data, size_t size, const char *how) {
+  if (size < 2 || data[1] != 1 || dataset.N == 0) return;
+  for (int32_t v = 0; v < var_table.count; ++v) {
+    const int w = type_width(var_table.types[v]);
+    if (!type_is_num(var_table.types[v]) || w < 2) continue;
+    fz_reached(("dta_swap_records width " + std::to_string(w)).c_str());
+    fz_reached((std::string("dta_swap_records ") + how).c_str());
+  }
+}
 
 // Shows what a load brought.
 void look() {
@@ -45,14 +59,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   std::string first;
   if (fz_load_threads("use in.dta, clear", 3, blocks) == 0) {
     if (var_table.count > 0) first = var_table.names[0];
+    swapped(data, size, "all");
     look();
   }
   if (!first.empty()) {
     // The first record is kept (there is none before it); a later one when
     // its first variable differs from the last kept.
     const std::string keep = " if _n == 1 | " + first + " != " + first + "[_n - 1]";
-    if (fz_load_threads("use" + keep + " using in.dta, clear", 3, blocks) == 0) look();
-    if (fz_load_threads("use " + first + keep + " using in.dta, clear", 3, blocks) == 0) look();
+    if (fz_load_threads("use" + keep + " using in.dta, clear", 3, blocks) == 0) {
+      swapped(data, size, "if");
+      look();
+    }
+    if (fz_load_threads("use " + first + keep + " using in.dta, clear", 3, blocks) == 0) {
+      swapped(data, size, "subset");
+      look();
+    }
   }
   if (fz_load_threads("use _all in 2/3 using in.dta, clear nolabel", 3, blocks) == 0) look();
   fz_break_stop();

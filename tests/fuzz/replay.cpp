@@ -1,6 +1,10 @@
 // Replays inputs through a fuzz target's entry without the fuzzer: each
 // file named, and each file of each folder named (in name order), once.
-// `make test` runs the committed corpus of every target through it.
+// `make test` runs the committed corpus of every target through it.  With
+// --expect FILE, every line of FILE (but empty ones and those starting
+// with #) names a feature that some input must reach (fz_reached): one
+// that none reached fails the replay, so that the corpus keeps reaching
+// what its seeds were made for.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -10,12 +14,25 @@
 #include <string>
 #include <vector>
 
+#include "tests/fuzz/session.h"
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size);
 
 int main(int argc, char **argv) {
   namespace fs = std::filesystem;
   std::vector<fs::path> files;
+  std::vector<std::string> expected;
   for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--expect" && i + 1 < argc) {
+      std::ifstream list(argv[++i]);
+      if (!list) {
+        std::fprintf(stderr, "replay: cannot read %s\n", argv[i]);
+        return 1;
+      }
+      for (std::string line; std::getline(list, line);)
+        if (!line.empty() && line[0] != '#') expected.push_back(line);
+      continue;
+    }
     if (fs::is_directory(argv[i])) {
       for (const auto &e : fs::directory_iterator(argv[i]))
         if (e.is_regular_file()) files.push_back(fs::absolute(e.path()));
@@ -42,5 +59,11 @@ int main(int argc, char **argv) {
     (void)LLVMFuzzerTestOneInput(copy.data(), copy.size());
   }
   std::printf("replayed %zu inputs\n", files.size());
-  return 0;
+  int missing = 0;
+  for (const std::string &f : expected)
+    if (!fz_reached_features().count(f)) {
+      std::fprintf(stderr, "replay: no input reached %s\n", f.c_str());
+      ++missing;
+    }
+  return missing ? 1 : 0;
 }

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -344,3 +345,14 @@ int fz_load_threads(const std::string &command, int threads, const std::function
   if (!fz_break_fired()) fz_check_same(command.c_str(), rc1, one, rc, many, threads);
   return rc;
 }
+
+namespace {
+std::set<std::string> &reached() {
+  static std::set<std::string> features;
+  return features;
+}
+}  // namespace
+
+void fz_reached(const char *feature) { reached().insert(feature); }
+
+const std::set<std::string> &fz_reached_features() { return reached(); }

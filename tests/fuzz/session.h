@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 
 // Starts the session on the first call; later calls do nothing.  Batch
@@ -55,3 +56,10 @@ int fz_load(const std::string &command, std::string *state);
 // unless a Break came.  The rc of the run at threads.
 int fz_load_threads(const std::string &command, int threads,
                     const std::function<void(int)> &prepare = [](int) {});
+
+// Notes that an input reached feature, a name for a path of the code under
+// test that the target can tell it took from what it sees (the replay
+// program checks the committed corpus against a list of such names).
+void fz_reached(const char *feature);
+// The features noted since the process started.
+const std::set<std::string> &fz_reached_features();
