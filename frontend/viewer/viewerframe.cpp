@@ -19,10 +19,10 @@
 #include <algorithm>
 #include <string>
 
+#include "editors/dataedit.h"
 #include "engine/output/layout.h"
 #include "engine/output/panecopy.h"
 #include "engine/output/qstream.h"
-#include "editors/dataedit.h"
 #include "engine/session/settings.h"
 #include "frontend/shell/handles.h"
 #include "frontend/shell/qtbackend.h"

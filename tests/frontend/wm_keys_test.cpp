@@ -6,14 +6,16 @@
 //   the editor runs: its menus, toolbar and panes are disabled, and a click
 //   on a Review row copies nothing;
 // - the Do-file Editor gives the focus back to the text, or to the Find or
-//   Replace dialog while it is open, after each box it owns and after the
-//   dialog closes; in one open Find dialog a new find text finds after a
+//   Replace dialog while it is open, after each box it owns (the find's
+//   reports, the paste refusal, the save question) and after the dialog
+//   closes; in one open Find dialog a new find text finds after a
 //   search that missed;
 // - New Viewer (Ctrl+3, the toolbar's button, Window > Viewer > New Viewer)
 //   opens a Viewer on the help of "viewer"; in the Viewer a plain c copies
 //   and Esc goes to the Command window, where typing goes on; a Viewer
 //   minimised and brought back three times, the main window minimised, is
-//   shown by the next view;
+//   shown by the next view; the Viewer's other keys (End, Home, Page Down,
+//   Page Up, Space, Down, Up, Ctrl+F, F3, Ctrl+F4) do what they say;
 // - Ctrl+Break and Ctrl+Pause in the Command window break a running
 //   command;
 // - a menu item's failing command shows its error on a line of its own
@@ -27,6 +29,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QTreeView>
 #include <QtTest>
@@ -156,8 +159,8 @@ bool click_cancel_of_find() {
   return false;
 }
 
-// A box brought up by trigger, answered by the key: then it is gone and
-// the focus is where where() says.
+// A box brought up by trigger (its text beginning with text), answered by
+// the key: then it is gone and the focus is where where() says.
 void box_then_focus(std::vector<Act> &acts, const QString &what, const std::function<bool()> &trigger,
                     const QString &text, const QString &key, const std::function<bool()> &where) {
   acts.push_back({what + " comes up", trigger, [] {
@@ -166,7 +169,7 @@ void box_then_focus(std::vector<Act> &acts, const QString &what, const std::func
                   }});
   acts.push_back({what + " answered", [text, key] {
                     QMessageBox *b = shown_box();
-                    check(b && b->text() == text, "the box's text " + (b ? b->text() : QString()));
+                    check(b && b->text().startsWith(text), "the box's text " + (b ? b->text() : QString()));
                     return b && x_activate(b->winId(), 3000) && x_key(key);
                   },
                   [] { return !shown_box(); }});
@@ -207,8 +210,17 @@ std::vector<Act> do_file_editor_acts(QPointer<CDoFileView> *view) {
                    return x_click(centre_of(d->replace_all));
                  },
                  "1 changes made.", "Return", focus_in_find);
-  acts.push_back({"Replace closed by Escape", [] { return x_activate(find_dialog()->winId()) && x_key("Escape"); },
+  acts.push_back({"Replace closed by Escape", [] { return find_dialog() && x_activate(find_dialog()->winId()) && x_key("Escape"); },
                   [in_view] { return !find_dialog() && in_view(); }});
+  // A paste beyond the editor's limit is refused in a box.
+  box_then_focus(acts, "the paste refusal",
+                 [] {
+                   QGuiApplication::clipboard()->setText(QString(DOE_LIMIT + 10, 'a'));
+                   return x_key("ctrl+v");
+                 },
+                 "Could not paste text", "Return", in_view);
+  acts.push_back({"typing goes into the text after the refusal", [] { return x_run("xdotool", {"type", "R"}); },
+                  [view] { return *view && (*view)->toPlainText() == "QR x sum y"; }});
   // The save question answered by Cancel leaves the focus in the text,
   // where Ctrl+F4 asks again.
   const QString question = "The file Untitled1.do has been modified. Do you want to save changes?";
@@ -298,6 +310,49 @@ std::vector<Act> viewer_cycle_acts() {
   return acts;
 }
 
+// The Viewer's other keys on a page longer than its window, each with
+// what it does; Ctrl+F4 last, which closes it.
+std::vector<Act> viewer_key_acts() {
+  std::vector<Act> acts;
+  const auto pane = [] { return first_viewer_pane(); };
+  // The scroll position, -1 without a Viewer.
+  const auto value = [pane] { return pane() ? pane()->verticalScrollBar()->value() : -1; };
+  const auto at_end = [pane, value] { return value() > 0 && value() == pane()->verticalScrollBar()->maximum(); };
+  const auto find_shown = [pane] {
+    auto *f = pane() ? qobject_cast<ViewerFrame *>(pane()->parentWidget()) : nullptr;
+    return f && f->find_bar()->isVisible();
+  };
+  acts.push_back({"the long page clicked", [pane] {
+                    return pane() && x_activate(pane()->window()->winId()) && x_click(centre_of(pane()));
+                  },
+                  [pane] { return pane() && QApplication::focusWidget() == pane(); }});
+  const struct {
+    const char *keys;
+    std::function<bool()> done;
+  } keys[] = {
+      {"End", at_end},
+      {"Home", [value] { return value() == 0; }},
+      {"Next", [value] { return value() > 0; }},
+      {"Prior", [value] { return value() == 0; }},
+      {"space", [value] { return value() > 0; }},
+      {"Home", [value] { return value() == 0; }},
+      {"Down", [value] { return value() > 0; }},
+      {"Up", [value] { return value() == 0; }},
+      {"ctrl+f", find_shown},
+      {"ctrl+f", [find_shown] { return !find_shown(); }},
+      {"F3", find_shown},
+  };
+  for (const auto &k : keys)
+    acts.push_back({QString("the Viewer's %1").arg(k.keys), [k] { return x_key(k.keys); }, k.done, 0, 5000});
+  acts.push_back({"the Viewer's page clicked again", [pane] { return pane() && x_click(centre_of(pane())); },
+                  [pane] { return pane() && QApplication::focusWidget() == pane(); }});
+  acts.push_back({"the Viewer's ctrl+F4", [] {
+                    return x_key("ctrl+F4");
+                  },
+                  [] { return viewer_count() == 2; }});
+  return acts;
+}
+
 }  // namespace
 
 class WmKeysTest : public QObject {
@@ -336,20 +391,30 @@ class WmKeysTest : public QObject {
       check(queued().isEmpty(), "a command queued by the Data Editor's keys: " + queued());
       run_script(do_file_editor_acts(&view), "the Do-file Editor's script");
       run_script(viewer_acts(), "the Viewer's script");
-      run_script(viewer_cycle_acts(), "the Viewer's minimise script");
       QFile page("page.qtag");
-      check(page.open(QIODevice::WriteOnly) && page.write("{qtag}\nline 1\n") > 0, "page.qtag written");
+      QByteArray text = "{qtag}\n";
+      for (int i = 1; i <= 300; ++i) text += "line " + QByteArray::number(i) + "\n";
+      check(page.open(QIODevice::WriteOnly) && page.write(text) > 0, "page.qtag written");
       page.close();
+      keyq_push_string("view page.qtag\r");
+    });
+    // The first Viewer, on the page, minimised and brought back; then the
+    // main window minimised and the page viewed again.
+    steps.push_back([&] {
+      if (f->ViewerPanes().empty()) check(false, "no Viewer to minimise");
+      else run_script(viewer_cycle_acts(), "the Viewer's minimise script");
       keyq_push_string("view page.qtag\r");
     });
     steps.push_back([&] {
       // Minimising the main window docked the floating Viewers into it.
-      QDockWidget *d = f->ViewerPanes().front();
-      check(wait_until([&] {
+      check(!f->ViewerPanes().empty(), "no Viewer after view");
+      QDockWidget *d = f->ViewerPanes().empty() ? nullptr : f->ViewerPanes().front();
+      check(d && wait_until([&] {
               return d->isFloating() && x_viewable(d->winId()) && wm_state(d->winId()) == "Normal" &&
                      d->windowTitle().contains("page.qtag");
             }, 10000),
             "the Viewer shown by view after the main window was minimised");
+      if (d) run_script(viewer_key_acts(), "the Viewer's keys");
       for (QDockWidget *v : f->ViewerPanes()) v->close();
       f->showNormal();
       check(wait_until([&] { return wm_state(f->winId()) == "Normal" && x_activate(f->winId()); }),

@@ -69,6 +69,8 @@ class Script {
       *failures_ << a.what + QString(" (focus in %1 %2)")
                                  .arg(focus ? focus->metaObject()->className() : "nothing")
                                  .arg(focus ? focus->objectName() : QString());
+      // Told at once too, in case the session does not reach its end.
+      qInfo("failed: %s", qPrintable(failures_->back()));
       for (QWidget *w : QApplication::topLevelWidgets())
         if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible() && (d->isModal() || qobject_cast<QMessageBox *>(d)))
           d->reject();
