@@ -306,7 +306,11 @@ std::vector<Act> viewer_cycle_acts() {
   }
   acts.push_back({"the main window minimised",
                   [] { return x_run("xdotool", {"windowminimize", QString::number(main_frame()->winId())}); },
-                  [] { return wm_state(main_frame()->winId()) == "Iconic"; }});
+                  // Minimising it docks the floating Viewers into it.
+                  [first] {
+                    return wm_state(main_frame()->winId()) == "Iconic" && main_frame()->isMinimized() &&
+                           !first()->isFloating();
+                  }});
   return acts;
 }
 
@@ -470,7 +474,7 @@ class WmKeysTest : public QObject {
 int main(int, char **) {
   // One session drives every window in turn, longer than a test function's
   // default time.
-  qputenv("QTEST_FUNCTION_TIMEOUT", "280000");
+  if (qEnvironmentVariableIntValue("QTEST_FUNCTION_TIMEOUT") < 280000) qputenv("QTEST_FUNCTION_TIMEOUT", "280000");
   return session_qtest_main<WmKeysTest>("qtest_wm_keys");
 }
 
