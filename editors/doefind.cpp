@@ -150,6 +150,15 @@ void run_request(DoeBuffer &buf, uint32_t owner) {
   }
 }
 
+// A new pass: the marks cleared, the wrap mark at the selection's end.
+void new_pass(DoeBuffer &buf) {
+  int64_t s, e;
+  buf.selection(&s, &e);
+  st.wrapped = st.finished = false;
+  st.wrap_mark = std::max(s, e);
+  st.pass_find = st.find;
+}
+
 }  // namespace
 
 int64_t doe_find_in(std::string_view t, std::string_view what, int64_t from, int64_t to, int flags) {
@@ -161,11 +170,8 @@ int64_t doe_find_in(std::string_view t, std::string_view what, int64_t from, int
 }
 
 void doe_find_open(DoeBuffer &buf) {
-  int64_t s, e;
-  buf.selection(&s, &e);
   st.flags = DOE_FIND_DOWN;
-  st.wrapped = st.finished = false;
-  st.wrap_mark = std::max(s, e);
+  new_pass(buf);
 }
 
 void doe_find_request(DoeBuffer &buf, uint32_t owner) {
@@ -175,6 +181,7 @@ void doe_find_request(DoeBuffer &buf, uint32_t owner) {
     return;
   }
   st.in_progress = true;
+  if (st.find != st.pass_find) new_pass(buf);
   run_request(buf, owner);
   st.in_progress = false;
 }

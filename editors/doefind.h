@@ -18,8 +18,9 @@ enum : int {
 struct DoeFindState {
   int flags = DOE_FIND_DOWN;
   std::string find, repl;  // at most 256 characters each
-  int64_t wrap_mark = 0;   // the selection end when the dialog opened
+  int64_t wrap_mark = 0;   // the selection end when the pass began
   bool wrapped = false, finished = false;
+  std::string pass_find;   // the find text the present pass searches for
   bool in_progress = false;
   bool done = false;  // a request has been delivered
 };
@@ -33,7 +34,8 @@ int64_t doe_find_in(std::string_view t, std::string_view what, int64_t from, int
 // selection end); the texts stay.
 void doe_find_open(DoeBuffer &buf);
 // A request of the dialog with its flags and texts: beeps while another
-// runs, else runs it.
+// runs, else runs it.  A find text other than the present pass's starts a
+// new pass, as opening the dialog does; the same text goes on with it.
 void doe_find_request(DoeBuffer &buf, uint32_t owner);
 // Find Next: the last request again; a beep before any.
 void doe_find_again(DoeBuffer &buf, uint32_t owner);

@@ -3,6 +3,7 @@
 // macros, and the key-queue fallback when there is no Command window.
 #include "w/cmdwin.h"
 
+#include <csignal>
 #include <vector>
 
 #include "engine/tables/varcomplete.h"
@@ -10,6 +11,7 @@
 #include "w/fontdefaults.h"
 #include "w/keyqueue.h"
 #include "w/linereader.h"
+#include "w/pump.h"
 #include "w/uibackend.h"
 #include "w/winprefs.h"
 
@@ -141,6 +143,11 @@ bool cmdwin_keydown(int key, bool shift) {
       }
       return true;
     case CMDKEY_ESCAPE: ops->clear(); return true;
+    case CMDKEY_BREAK:
+      // As the console's interrupt does: a Break, or one held back while
+      // Break is disallowed, without a message.
+      break_signal_handler(SIGINT);
+      return true;
     case CMDKEY_TAB:
       // With an empty selection the completion of the variable name before
       // the caret goes in at the caret.

@@ -31,6 +31,7 @@ enum CmdWinScroll : int { CMDWIN_PAGE_UP, CMDWIN_PAGE_DOWN, CMDWIN_LINE_UP, CMDW
 enum CmdWinKey : int {
   CMDKEY_TAB = 1, CMDKEY_PAGE_UP, CMDKEY_PAGE_DOWN, CMDKEY_ESCAPE, CMDKEY_UP, CMDKEY_DOWN,
   CMDKEY_CTRL_R, CMDKEY_F1,  // F1 .. F9 follow
+  CMDKEY_BREAK = CMDKEY_F1 + 9,  // Ctrl+Break
 };
 
 // The control's text limit.

@@ -150,7 +150,11 @@ static bool dofile_active() {
 int console_get_line(int max_length, bool from_file, bool newline_before_prompt, bool prompt) {
   max_length = std::clamp(max_length, 1, line_size);
   term_set_prompt("");
-  if (!silent_line && prompt) console_prompt(newline_before_prompt && line_buf[0] != 0);
+  // After a silent command that printed nothing its prompt is still open
+  // and serves this line; after one that printed, the prompt comes whole.
+  const bool prompt_open = silent_line && out_newline_owed;
+  out_newline_owed = false;
+  if (!prompt_open && prompt) console_prompt(newline_before_prompt && line_buf[0] != 0);
   if (from_file && dofile_active())
     return std::max(0, console_hooks.dofile_read_line(line_buf, max_length));
   silent_line = false;
@@ -188,6 +192,8 @@ int console_get_line(int max_length, bool from_file, bool newline_before_prompt,
   n = cmdline_put(0);
 
   if (n > 0 && !silent_line && console_hooks.review_add) console_hooks.review_add(line_buf, 1);
+  // What a silent command prints begins on the line after its prompt.
+  if (silent_line && prompt) out_newline_owed = true;
   if (!silent_line) {
     out_class = OUT_INPUT;
     out_text(line_buf);

@@ -112,7 +112,9 @@ void winlist_modal_begin_end(WinList &list, const WinListHost &host, UiId keep, 
 
 void winlist_lock_for_editor(WinList &list, const WinListHost &host, UiId keep, bool on) {
   menubar_enable(!on);
-  lock(list, host, {&list.editor_stack, keep, on, false, false, false});
+  // The main window with its panes goes too: nothing of it takes input
+  // while the editor holds the session.
+  lock(list, host, {&list.editor_stack, keep, on, false, true, false});
 }
 
 void winlist_dialog_modal(WinList &list, const WinListHost &host, UiId w, bool on) {

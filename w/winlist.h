@@ -70,7 +70,8 @@ enum : int { MODAL_VIEWERS_TOO = 1 };
 void winlist_modal_begin_end(WinList &list, const WinListHost &host, UiId keep, bool entering,
                              bool viewers_too);
 // The Data Editor and the Graph Editor: grays the menu bar while on, then
-// locks the windows other than the main frame and the Do-file Editors.
+// locks the windows other than the Do-file Editors, the main frame with its
+// menus, toolbar and panes among them.
 void winlist_lock_for_editor(WinList &list, const WinListHost &host, UiId keep, bool on);
 // Counts the listed parent of w up and disables it (on), or counts it down
 // and enables it; an unlisted parent is left alone.

@@ -62,8 +62,14 @@ qstream *out_stream() {
 
 bool out_shown() { return out_class >= out_threshold; }
 
+bool out_newline_owed = false;
+
 void out_stream_write(const char *text, int mode) {
   if (!text || !*text) return;
+  if (out_newline_owed) {
+    out_newline_owed = false;
+    out_stream_write("\n", 1);
+  }
   if (tap_fn) tap_fn(tap_user, text, mode, out_class);
   qstream *s = out_stream();
   if (!s) {

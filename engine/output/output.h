@@ -55,6 +55,9 @@ qstream *out_stream();
 int out_write(const char *text, int mode);
 // Writes to the current stream without the threshold test.
 void out_stream_write(const char *text, int mode);
+// Set while a prompt is still open on its line (a command read after it
+// was not echoed): the next text written starts a line of its own.
+extern bool out_newline_owed;
 int out_text(const char *text);
 int out_qtag(const char *text);
 int out_text_asis(const char *text);

@@ -25,6 +25,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <climits>
 #include <functional>
@@ -372,7 +373,11 @@ CDoFileEditor::CDoFileEditor(int counter) : QMainWindow(nullptr), counter_(count
   gui_refresh_window_list();
 }
 
-CDoFileEditor::~CDoFileEditor() { QMetaObject::invokeMethod(qApp, [] { gui_refresh_window_list(); }, Qt::QueuedConnection); }
+CDoFileEditor::~CDoFileEditor() {
+  // The find dialog goes with the frame, and passes no focus on then.
+  if (find_) find_->disconnect(this);
+  QMetaObject::invokeMethod(qApp, [] { gui_refresh_window_list(); }, Qt::QueuedConnection);
+}
 
 QAction *CDoFileEditor::action(int id) const {
   auto it = actions_.find(id);
@@ -621,7 +626,10 @@ void CDoFileEditor::FindDialog(bool replace) {
   doe_find_open(buf);
   find_ = new DoeFindDialog(this, replace);
   find_->setAttribute(Qt::WA_DeleteOnClose);
-  connect(find_, &QObject::destroyed, this, [this] { find_ = nullptr; });
+  connect(find_, &QObject::destroyed, this, [this] {
+    find_ = nullptr;
+    PassFocus();
+  });
   find_->request = [this](int) {
     if (CDoFileView *a = GetActiveEditView()) {
       QtDoeBuffer b(a);
@@ -732,6 +740,31 @@ bool CDoFileEditor::TranslateAccel(int key, Qt::KeyboardModifiers mods) {
 void CDoFileEditor::keyPressEvent(QKeyEvent *e) {
   if (TranslateAccel(e->key(), e->modifiers())) return;
   QMainWindow::keyPressEvent(e);
+}
+
+// A box or dialog that disabled the frame leaves the focus nowhere, and the
+// toolkit gives it to the first control that takes it, the tab bar; once
+// the frame is active and enabled again the focus is passed on.
+void CDoFileEditor::PassFocus() {
+  if (!isActiveWindow() || !isEnabled()) return;
+  if (QWidget *f = QApplication::focusWidget(); f && f->window() == this && qobject_cast<CDoFileView *>(f)) return;
+  if (find_ && find_->isVisible()) {
+    find_->raise();
+    find_->activateWindow();
+    return;
+  }
+  if (CDoFileView *v = GetActiveEditView()) v->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+// After the toolkit's own choice of the focus, which follows the activation.
+bool CDoFileEditor::event(QEvent *e) {
+  if (e->type() == QEvent::WindowActivate) QTimer::singleShot(0, this, &CDoFileEditor::PassFocus);
+  return QMainWindow::event(e);
+}
+
+void CDoFileEditor::changeEvent(QEvent *e) {
+  if (e->type() == QEvent::EnabledChange && isEnabled()) QTimer::singleShot(0, this, &CDoFileEditor::PassFocus);
+  QMainWindow::changeEvent(e);
 }
 
 void CDoFileEditor::UpdateCommands() {

@@ -75,8 +75,13 @@ class CDoFileEditor : public QMainWindow {
  protected:
   void closeEvent(QCloseEvent *e) override;
   void keyPressEvent(QKeyEvent *e) override;
+  bool event(QEvent *e) override;
+  void changeEvent(QEvent *e) override;
 
  private:
+  // The frame that gets the focus passes it on: to the find dialog while
+  // it is open, else to the document, unless a document has it already.
+  void PassFocus();
   void Open();
   void InsertFile();
   void Preferences();

@@ -497,6 +497,10 @@ void MainFrame::ShowPane(QDockWidget *dock, bool focus) {
     SlideOutPane(dock, focus);
     return;
   }
+  // Minimising the main window docked the panes that floated; a pane
+  // brought forward then brings the main window back, which floats them
+  // again, so that the pane is on the screen.
+  if (isMinimized()) restore_and_raise(this);
   dock->show();
   // A floating pane is a window of its own, which may be minimised.
   if (dock->isFloating()) restore_and_raise(dock);

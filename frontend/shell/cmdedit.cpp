@@ -19,6 +19,10 @@
 #include "w/winsvc.h"
 
 namespace {
+
+// The X keysym of the Break key (Ctrl+Pause).
+constexpr quint32 XK_BREAK = 0xff6b;
+
 CmdEdit *the_edit = nullptr;
 
 const CmdWinOps edit_ops = {
@@ -111,8 +115,12 @@ void CmdEdit::keyPressEvent(QKeyEvent *e) {
     case Qt::Key_Down: key = CMDKEY_DOWN; break;
     case Qt::Key_Tab: key = CMDKEY_TAB; break;
     case Qt::Key_R: key = ctrl ? CMDKEY_CTRL_R : 0; break;
+    // Ctrl+Pause gives the Break key; the toolkit knows it as Pause, or not at all.
+    case Qt::Key_Pause:
+    case Qt::Key_Cancel: key = ctrl ? CMDKEY_BREAK : 0; break;
     default:
       if (k >= Qt::Key_F1 && k <= Qt::Key_F9) key = CMDKEY_F1 + (k - Qt::Key_F1);
+      else if (ctrl && e->nativeVirtualKey() == XK_BREAK) key = CMDKEY_BREAK;
   }
   if (key && cmdwin_keydown(key, shift)) return;
   // Typed text stays within the control's limit.

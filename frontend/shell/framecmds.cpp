@@ -73,9 +73,11 @@ QWidget *key_frame(QObject *o) {
 }
 
 // A Do-file Editor frame (framed or single-document) and a graph frame
-// translate their keys with tables of their own.
+// translate their keys with tables of their own; the Data Editor's frame
+// has keys of its own (Ctrl+S sorts there).
 bool has_own_accelerators(const QWidget *frame) {
-  return frame && (frame->property("doedit").toInt() == 1 || frame->objectName() == "NvGph");
+  return frame && (frame->property("doedit").toInt() == 1 || frame->objectName() == "NvGph" ||
+                   frame->objectName() == "NuvraEd");
 }
 
 // The frame's accelerator table serves the keys typed in its own windows
@@ -84,20 +86,25 @@ bool has_own_accelerators(const QWidget *frame) {
 // table alone, wherever the focus is inside it: the toolkit asks the focus
 // object about each key (ShortcutOverride) before it matches shortcuts, and
 // the frame's keys are switched off then for the keys of such a window.
+// While the frame is locked (a box, a dialog or the Data Editor holds the
+// session) its keys are off everywhere.
 class AcceleratorScope : public QObject {
  public:
-  explicit AcceleratorScope(QObject *parent) : QObject(parent) { qApp->installEventFilter(this); }
+  explicit AcceleratorScope(MainFrame *parent) : QObject(parent), frame_(parent) { qApp->installEventFilter(this); }
   std::vector<QShortcut *> keys;
 
  protected:
   bool eventFilter(QObject *watched, QEvent *event) override {
     if (event->type() == QEvent::ShortcutOverride) {
-      const bool on = !has_own_accelerators(key_frame(watched));
+      const bool on = frame_->frame_enabled() && !has_own_accelerators(key_frame(watched));
       for (QShortcut *s : keys)
         if (s->isEnabled() != on) s->setEnabled(on);
     }
     return false;
   }
+
+ private:
+  MainFrame *frame_;
 };
 
 void show_pane_with_focus(QDockWidget *d) {

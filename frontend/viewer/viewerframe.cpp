@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <string>
 
+#include "editors/dataedit.h"
 #include "engine/output/layout.h"
 #include "engine/output/panecopy.h"
 #include "engine/output/qstream.h"
@@ -34,6 +35,7 @@
 #include "viewer/links.h"
 #include "viewer/tabcopy.h"
 #include "viewer/vboxes.h"
+#include "w/bridge.h"
 #include "w/winsvc.h"
 #include "w/menudispatch.h"
 #include "w/prefsdlg.h"
@@ -540,8 +542,13 @@ bool ViewerFrame::handle_key(QKeyEvent *e) {
       command(32881);
       return true;
     case Qt::Key_C:
-      if (!ctrl) return false;
+      // The letter alone copies as Ctrl+C does.
+      if (e->modifiers() & ~(Qt::ControlModifier | Qt::KeypadModifier)) return false;
       command(146);
+      return true;
+    case Qt::Key_Escape:
+      // Back to typing commands, unless an editor holds the session.
+      if (gui_editing_mode == 0) gui_focus_command();
       return true;
     case Qt::Key_F:
       if (!ctrl) return false;

@@ -511,6 +511,29 @@ TEST_F(DoEdit, SearchLoop) {
     EXPECT_EQ(boxes(), 1u);
     EXPECT_EQ(last_box(), "Text not found.");
   }
+  // In one open dialog a new find text starts a new pass: after a find
+  // that wrapped and a miss, a word in the text is found again; the same
+  // text goes on with its pass.
+  {
+    DoeString b("hello x summarize y", 19, 19);
+    doe_find_open(b);
+    request(b, "summarize", "", DOE_FIND_DOWN);
+    EXPECT_EQ(b.a, 8);
+    ui_fake().boxes.clear();
+    request(b, "zzz", "", DOE_FIND_DOWN);
+    EXPECT_EQ(boxes(), 1u);
+    EXPECT_EQ(last_box(), "Text not found.");
+    request(b, "hello", "", DOE_FIND_DOWN);
+    EXPECT_EQ(boxes(), 1u);
+    EXPECT_EQ(b.a, 0);
+    EXPECT_EQ(b.b, 5);
+    request(b, "summarize", "", DOE_FIND_DOWN);
+    EXPECT_EQ(boxes(), 1u);
+    EXPECT_EQ(b.a, 8);
+    request(b, "summarize", "", DOE_FIND_DOWN);
+    EXPECT_EQ(boxes(), 2u);
+    EXPECT_EQ(last_box(), "Nuvra has finished searching the document");
+  }
   // Replace All of a by aa: one below the limit stops at the limit; a
   // short text counts and leaves the caret at the wrap mark.
   {

@@ -10,6 +10,7 @@
 #include "w/keyq_text.h"
 #include "w/keyqueue.h"
 #include "w/linereader.h"
+#include "w/pump.h"
 #include "w/uifake.h"
 
 namespace {
@@ -137,6 +138,28 @@ TEST_F(CmdWinTest, FunctionKeyMacroSubmitsTheWholeText) {
   EXPECT_TRUE(cmdwin_keydown(CMDKEY_F1 + 4, false));
   EXPECT_EQ(queued(), "");
   EXPECT_EQ(control, "x");
+}
+
+// Ctrl+Break requests a Break as the console's interrupt does: at once
+// while Break is allowed, held back while it is not, with no message.
+TEST_F(CmdWinTest, CtrlBreakBreaksOrIsHeldBack) {
+  const bool was = break_allow(true);
+  break_pending = 0;
+  break_deferred = 0;
+  EXPECT_TRUE(cmdwin_keydown(CMDKEY_BREAK, false));
+  EXPECT_EQ(break_pending, 1);
+  break_pending = 0;
+  (void)break_allow(false);
+  EXPECT_TRUE(cmdwin_keydown(CMDKEY_BREAK, false));
+  EXPECT_EQ(break_pending, 0);
+  EXPECT_EQ(break_deferred, 1);
+  EXPECT_TRUE(ui_fake().boxes.empty());
+  (void)break_allow(true);
+  EXPECT_EQ(break_pending, 1);
+  (void)break_allow(was);
+  break_pending = 0;
+  break_deferred = 0;
+  pump_signal_drain();
 }
 
 TEST(CmdWinPaste, StopsBelowTheLimit) {

@@ -70,6 +70,24 @@ TEST_F(LineReaderTest, SilentCommandIsNeitherEchoedNorRecordedNorPrompted) {
   EXPECT_EQ(history[0], "x");
 }
 
+// What a silent command prints begins on a line of its own after the
+// prompt, and the next line has its prompt again.
+TEST_F(LineReaderTest, SilentCommandsOutputHasItsOwnLineAndTheNextPromptIsWhole) {
+  keyq_push_string("\xff" "bad\r" "x\r");
+  EXPECT_EQ(read_line(), 3);
+  EXPECT_EQ(rec.all(), ". ");
+  rec.clear();
+  out_text("unrecognized");
+  out_newline();
+  out_text("r(199);");
+  EXPECT_EQ(rec.all(), "\nunrecognized\nr(199);");
+  out_newline();
+  rec.clear();
+  EXPECT_EQ(read_line(), 1);
+  EXPECT_EQ(rec.all(), ". x\n");
+  EXPECT_EQ(history[0], "x");
+}
+
 TEST_F(LineReaderTest, SilentLineKeepsControlCharacters) {
   keyq_push_string("\xff" "a\x01" "b\r");
   EXPECT_EQ(read_line(), 3);

@@ -141,17 +141,18 @@ const LockCase lock_cases[] = {
        EXPECT_TRUE(gui_remove_from_window_list(loose));
        EXPECT_EQ(ui_fake().winlist.entries.size(), n);
      }},
-    {"the editor lock grays the menu bar and spares the main frame and editors",
+    {"the editor lock grays the menu bar and locks the main frame, sparing the editors",
      [](Windows &w) {
        gui_refresh_window_list();
        gui_editor_lock(w.dialog, true);
        EXPECT_FALSE(menubar_enabled());
-       EXPECT_TRUE(on(w.main));
+       EXPECT_FALSE(on(w.main));
        EXPECT_TRUE(on(w.doedit));
        EXPECT_TRUE(on(w.viewer));
        EXPECT_FALSE(on(w.graph));
        gui_editor_lock(w.dialog, false);
        EXPECT_TRUE(menubar_enabled());
+       EXPECT_TRUE(on(w.main));
        EXPECT_TRUE(on(w.graph));
      }},
     {"close all graphs reaches each listed graph frame",
