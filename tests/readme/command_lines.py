@@ -340,6 +340,11 @@ CO2_LINES = ['Plant,Type,conc,uptake', 'Qn1,Quebec,95,16', 'Qn1,Quebec,175,30.4'
 CO2 = WRITE('co2.csv', CO2_LINES) + ['insheet using co2.csv']
 DATES = WRITE('dates.csv', ['day,d2', '2024-03-15,2024-01-01', '2024-03-16,2024-01-02'])
 FIVE = ['set obs 5', 'generate x = _n']
+# R's women, and an outcome that x separates but at x == 10.
+WOMEN = ['set obs 15', 'generate height = 57 + _n',
+         'generate weight = real(word("115 117 120 123 126 129 132 135 139 142 146 150 154 159 '
+         '164", _n))', 'generate byte d = 1', 'quietly cox weight height, dead(d)']
+SEPARATED = ['set obs 20', 'generate x = _n', 'generate y = _n > 10', 'replace x = 10 in 11']
 TREE_VARS = ['set obs 30', 'set seed 3', 'generate x = uniform()', 'generate y = uniform()']
 
 CASES += [
@@ -416,6 +421,24 @@ CASES += [
          before=['insheet using %s, double' % PBC, 'quietly cox time age bili albumin, dead(d) efron'],
          run='display %9.7f _b[age] " " %9.7f _se[age]', first='0.0398050 0.0081459'),
     case('coxph(..., ties = "breslow")', 'none', why="R's option, run in R"),
+    # A fit that does not converge: a monotone likelihood in cox, separation.
+    case('cox weight height, dead(d)', 'do', before=WOMEN, run='cox',
+         first='Cox regression -- no ties',
+         also=['convergence not achieved                          Number of obs   =         15',
+               '(estimated coefficients questionable)             LR chi2(1)      =      55.80',
+               'Log likelihood = -9.379e-20                       Pseudo R2       =     1.0000',
+               'height |  -46.45232          .        .       .            .           .']),
+    case('outcome = x > 10 predicts data perfectly', 'do', rc=2000,
+         before=SEPARATED + ['generate z = mod(_n*7, 5)'], run='_logit y x z',
+         first='note: outcome = x > 10 predicts data perfectly except for',
+         also=['outcome = z > 0 predicts data perfectly']),
+    case('x dropped and 18 obs not used', 'do', before=SEPARATED, run='_probit y x',
+         first='note: outcome = x > 10 predicts data perfectly except for',
+         also=['x dropped and 18 obs not used']),
+    case('no warning; read such a table', 'do', before=SEPARATED + [
+        'generate k = 1 + (_n > 7) + (_n > 14)', 'generate x2 = _n', 'replace x2 = 7 in 8',
+        'replace x2 = 14 in 15', 'generate z = mod(_n*7, 5)', 'quietly _mlogit k x2 z'],
+         run='display %5.3f e(ll) " " %5.2f [3]_b[x2] " " [3]_se[x2]', first='-0.000 93.06 0'),
     # encode's alphabetical order, and the order a label gives.
     case('label define tens 1 "L" 2 "M" 3 "H"', 'do'),
     case('encode tension, generate(tens_n) label(tens)', 'do',
