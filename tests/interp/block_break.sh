@@ -71,7 +71,8 @@ for threads in 1 16; do
     grep -q '^after' "$t" && fail "$what: the do-file went on"
     if [ $kind = display ]; then
       ran=$(grep -c '^line [0-9]' "$t")
-      last=$(grep '^line [0-9]' "$t" | tail -n 1)
+      # A display the Break cut short leaves its line open for the report.
+      last=$(grep -o '^line [0-9]*' "$t" | tail -n 1)
       [ "$last" = "line $ran" ] || fail "$what: $ran lines ran, the last shown is $last"
       [ $((echoed - ran)) -le 1 ] && [ "$echoed" -ge "$ran" ] ||
         fail "$what: $echoed lines echoed, $ran ran"
