@@ -2,6 +2,11 @@
 // rest are the same as Unicode's first 256.
 #include "platform/codepage.h"
 
+#include <cctype>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
 namespace {
 
 constexpr char16_t HIGH[32] = {
@@ -47,4 +52,53 @@ std::string cp1252_to_utf8(std::string_view bytes) {
   out.reserve(bytes.size());
   for (unsigned char b : bytes) utf8_append(out, cp1252_defined(b) ? cp1252_char(b) : u'?');
   return out;
+}
+
+// The code point of the UTF-8 sequence at text[i], its length in *n; -1
+// for a byte that starts no well-formed sequence (*n is then 1).
+static int32_t utf8_decode(std::string_view text, size_t i, size_t *n) {
+  const unsigned char b = (unsigned char)text[i];
+  *n = 1;
+  if (b < 0x80) return b;
+  const size_t len = b >= 0xF0 ? (b <= 0xF4 ? 4 : 0) : b >= 0xE0 ? 3 : b >= 0xC2 ? 2 : 0;
+  if (len == 0 || i + len > text.size()) return -1;
+  int32_t u = b & (0x7F >> len);
+  for (size_t k = 1; k < len; ++k) {
+    const unsigned char c = (unsigned char)text[i + k];
+    if ((c & 0xC0) != 0x80) return -1;
+    u = u << 6 | (c & 0x3F);
+  }
+  // Overlong forms, surrogates and values past Unicode's end are no
+  // characters.
+  if ((len == 3 && u < 0x800) || (len == 4 && (u < 0x10000 || u > 0x10FFFF)) ||
+      (u >= 0xD800 && u <= 0xDFFF))
+    return -1;
+  *n = len;
+  return u;
+}
+
+std::string utf8_to_cp1252(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    size_t n;
+    const int32_t u = utf8_decode(text, i, &n);
+    const int b = u < 0 ? -1 : cp1252_byte((char32_t)u);
+    out += b < 0 ? '?' : (char)b;
+    i += n;
+  }
+  return out;
+}
+
+bool locale_is_utf8() {
+  for (const char *var : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char *val = getenv(var);
+    if (!val || !*val) continue;
+    char low[64];
+    size_t n = 0;
+    for (; val[n] && n + 1 < sizeof low; ++n) low[n] = (char)tolower((unsigned char)val[n]);
+    low[n] = 0;
+    return strstr(low, "utf-8") || strstr(low, "utf8");
+  }
+  return false;
 }

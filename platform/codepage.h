@@ -18,3 +18,11 @@ void utf8_append(std::string &out, char32_t u);
 // The text in UTF-8, for a drawing library: an undefined byte draws as
 // "?".  A text of plain ASCII comes back as it is.
 std::string cp1252_to_utf8(std::string_view bytes);
+// The engine's bytes of a text in UTF-8: a character the code page lacks,
+// or a byte that starts no character, becomes "?".  The inverse of
+// cp1252_to_utf8 for every byte the code page defines.
+std::string utf8_to_cp1252(std::string_view text);
+
+// True when the locale's character set (LC_ALL, else LC_CTYPE, else LANG,
+// the first that is set) is UTF-8: a terminal then shows and sends UTF-8.
+bool locale_is_utf8();

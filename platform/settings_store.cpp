@@ -24,6 +24,7 @@
 #include "engine/session/filelayer.h"
 #include "engine/session/filereplace.h"
 #include "platform/homedir.h"
+#include "w/pump.h"
 
 namespace {
 
@@ -236,8 +237,10 @@ static std::string format_store(const StoreFile &file) {
   return out;
 }
 
-// Why the last change of the store failed ("" when it did not).
+// Why the last change of the store failed ("" when it did not), and whether
+// a Break stopped its wait for the lock.
 static std::string write_cause;
+static bool write_interrupted = false;
 static int parse_count = 0;
 
 // A byte that no store file written here holds: values and names escape
@@ -448,12 +451,24 @@ static StoreEntry *find_entry(StoreSection &sec, std::string_view name) {
   return nullptr;
 }
 
+// Takes the exclusive lock of the store's folder, waiting while another
+// session holds it.  A Break stops the wait, and a termination request ends
+// the program there the orderly way (the file layer's retry rule); while it
+// so ends, the lock is only tried, so that its ending never waits on another
+// session.  False when the lock was not taken for one of these; a lock the
+// system cannot give (no locks on that file system) is done without.
+static bool folder_lock(int fd) {
+  if (break_term_ending()) return flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
+  return file_retry([&] { return flock(fd, LOCK_EX); }) == 0 || errno != EINTR;
+}
+
 // Runs a change of the store file under an exclusive lock of its folder, so
 // that two sessions saving at once do not drop each other's values.  change
 // returns false when it changed nothing (no rewrite).  True on failure.
 template <class Change>
 static bool update_store(bool create, Change change) {
   write_cause.clear();
+  write_interrupted = false;
   std::string dir = store_dir();
   if (dir.empty()) {
     write_cause = "no folder for the settings can be named";
@@ -467,9 +482,11 @@ static bool update_store(bool create, Change change) {
   std::string path = store_path(dir);
   folder = path.substr(0, path.rfind('/'));
   int lock = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (lock >= 0) {
-    while (flock(lock, LOCK_EX) != 0 && errno == EINTR) {
-    }
+  if (lock >= 0 && !folder_lock(lock)) {
+    close(lock);
+    write_interrupted = true;
+    write_cause = "another session holds the settings";
+    return true;
   }
   // Read again under the lock: another session may have saved meanwhile.
   StoreFile file;
@@ -698,5 +715,7 @@ bool reg_store_unreadable() {
 }
 
 const char *reg_write_failure() { return write_cause.c_str(); }
+
+bool reg_write_interrupted() { return write_interrupted; }
 
 int reg_store_parses() { return parse_count; }

@@ -71,6 +71,11 @@ bool reg_store_unreadable();
 // Why the last write or deletion failed, as a short text ("" when it did
 // not fail).
 const char *reg_write_failure();
+// True when the last write or deletion was given up, nothing written,
+// because a Break stopped its wait for the lock another session held (the
+// caller answers the Break), or because the program was ending on a
+// termination request while the lock was held.
+bool reg_write_interrupted();
 // How many times a store file has been parsed (one at start-up, however
 // many values are read).
 int reg_store_parses();

@@ -126,6 +126,8 @@ void break_term_begun() {
   if (watchdog_made) watchdog_set(0);
 }
 
+bool break_term_ending() { return term_begun != 0; }
+
 void break_term_check() {
   // A termination request is no Break: `nobreak` does not hold it.
   if (term_requested && term_handler && !pool_holds_termination()) term_handler();

@@ -97,6 +97,8 @@ void break_set_term_fallback(void (*fn)(bool can_wait));
 // The orderly ending has begun (the termination handler runs): the
 // watchdog that SIGTERM armed stands down.
 void break_term_begun();
+// True once it has begun: a wait on another process is then only tried.
+bool break_term_ending();
 // Runs that routine when a termination was requested, whether or not Break
 // is allowed (a termination request is no Break), unless the worker pool
 // holds it while workers run (pool_holds_termination: the pool takes it

@@ -2,7 +2,10 @@
 // key queue byte by byte with line ends folded into Enter.  On a terminal
 // the keys are read raw and edited here (cursor movement, deletion, recall
 // of past commands, function keys); Enter hands the finished line to the
-// queue.  Ctrl-C stays a signal, so it is a Break like any other.
+// queue.  Ctrl-C stays a signal, so it is a Break like any other.  The
+// editor works on the text as the terminal shows it; a UTF-8 terminal's
+// line goes to the engine in its code page (what it lacks as "?"), as the
+// Results pane turns the engine's text into UTF-8 the other way.
 #include "w/terminal.h"
 
 #include <cerrno>
@@ -15,6 +18,7 @@
 
 #include "engine/core/filexfer.h"
 #include "engine/output/pane.h"
+#include "platform/codepage.h"
 #include "w/console.h"
 #include "w/keyqueue.h"
 #include "w/linereader.h"
@@ -25,6 +29,7 @@ unsigned long term_beep_count = 0;
 static bool opened = false;
 static int in_fd = 0;
 static bool edit_mode = false;  // input and output are terminals
+static bool utf8_terminal = false;  // and they show and send UTF-8
 static bool at_eof = false;
 static bool last_cr = false;    // plain reads: the last byte was CR
 static bool line_open = false;  // plain reads: a partial line is queued
@@ -58,6 +63,7 @@ void term_open(int fd) {
   opened = true;
   in_fd = fd;
   edit_mode = isatty(fd) && isatty(STDOUT_FILENO);
+  utf8_terminal = edit_mode && locale_is_utf8();
   at_eof = false;
   last_cr = false;
   line_open = false;
@@ -100,6 +106,15 @@ static void write_out(const std::string &s) {
 }
 
 // ---- Line editor ----------------------------------------------------------------
+
+// The engine's text as the terminal shows it, and what the terminal shows
+// as the engine's text.
+static std::string shown_text(std::string_view engine) {
+  return utf8_terminal ? cp1252_to_utf8(engine) : std::string(engine);
+}
+static std::string engine_text(std::string_view shown) {
+  return utf8_terminal ? utf8_to_cp1252(shown) : std::string(shown);
+}
 
 static bool utf8_cont(char c) { return ((unsigned char)c & 0xC0) == 0x80; }
 
@@ -192,7 +207,7 @@ static void ed_history(int step) {
   entry.resize(entry.find('\0'));
   if (ed.history < 0) ed.typed = ed.text;
   ed.history = want;
-  ed_set_text(entry);
+  ed_set_text(shown_text(entry));
 }
 
 static void ed_insert(const std::string &s) {
@@ -214,7 +229,7 @@ static void ed_insert(const std::string &s) {
 // reader's echo shows it there) and queue it with Enter.
 static void ed_submit() {
   write_out("\r" + prompt + "\x1b[0K");
-  keyq_push_string(ed.text.c_str());
+  keyq_push_string(engine_text(ed.text).c_str());
   keyq_push_key(13);
   ed = LineEditor();
 }
@@ -222,7 +237,7 @@ static void ed_submit() {
 static void ed_fkey(int n) {
   char buf[FKEY_BUF];
   fkey_expand(buf, 350 + n);
-  std::string s = buf;
+  std::string s = shown_text(buf);
   const bool submit = !s.empty() && s.back() == '\n';
   if (submit) s.pop_back();
   ed_insert(s);
@@ -316,8 +331,10 @@ static void ed_key(unsigned char c) {
     case 9:                                           // Tab: complete a name
       if (console_hooks.complete) {
         char add[40] = "";
-        console_hooks.complete(ed.text.c_str(), add, (int)ed.pos);
-        ed_insert(add);
+        const std::string before = engine_text(ed.text.substr(0, ed.pos));
+        console_hooks.complete((before + engine_text(ed.text.substr(ed.pos))).c_str(), add,
+                               (int)before.size());
+        ed_insert(shown_text(add));
       } else {
         ed_insert(" ");
       }

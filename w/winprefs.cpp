@@ -215,6 +215,14 @@ static void prefs_save_held() {
     (void)prefs_save_unshown();
     return;
   }
+  // A session without windows (the console) has no frame, fonts or colours
+  // of its own: the rows the windowed program wrote stay as they are, and
+  // only the groups its commands change are saved.
+  if (!console_windows.main) {
+    (void)prefs_save();
+    (void)net_prefs_save();
+    return;
+  }
   (void)reg_write_setting("Overall", "Prefsave", "yes");
   prefs_windows_save();
   prefs_fonts_save();

@@ -15,7 +15,9 @@ extern bool doedit_autosave;      // "DoEditor" "Autosave"
 // Writes everything unless the main window is minimized: "Overall"
 // "Prefsave", the window records and options, the fonts, the preference
 // groups and the "Network" values.  A batch run (its main window minimized)
-// and a hidden main window save only the groups that outlive a batch run.
+// and a hidden main window save only the groups that outlive a batch run;
+// a session without a main window (the console) the preference groups and
+// the "Network" values, never a window, font or colour row.
 void prefs_save_all();
 // The window records and the "Command", "Editor", "Table", "DoEditor" and
 // window-setting values.

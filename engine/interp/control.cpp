@@ -26,6 +26,7 @@
 #include "engine/interp/macros.h"
 #include "engine/interp/numlist.h"
 #include "engine/interp/pipeline.h"
+#include "engine/interp/prefix.h"
 #include "engine/interp/programs.h"
 #include "engine/interp/sources.h"
 #include "engine/interp/tokenizer.h"
@@ -150,13 +151,26 @@ static void block_fail(block_frame *f, int rc) {
   f->have_result = true;
 }
 
-// A pending Break ends what the block runs: it becomes the block's rc, and
-// the block takes it, so that the rest of its lines are read past up to its
-// closing brace.  Left pending, it would make a do-file's reader stop at the
-// next line, and the block's closing brace would then run as a command of
-// the enclosing source after a `capture` had carried past the Break.
+// A pending Break in a do-file or a program that no `capture` will clear
+// ends the block at once: it becomes the block's rc and stays pending, so
+// that the enclosing blocks and the source end at once too, and no line
+// after it is read or echoed.  True when it so ended the block.
+static bool block_break_ends(block_frame *f) {
+  if (!break_pending || capture_depth > 0 || !(prog_running || src_reader)) return false;
+  block_fail(f, 1);
+  return true;
+}
+
+// A pending Break that a `capture` will clear, or one at the console, ends
+// what the block runs: it becomes the block's rc, and the block takes it,
+// so that the rest of its lines are read past up to its closing brace,
+// echoed from a line of their own.  Left pending, it would make a do-file's
+// reader stop at the next line, and the block's closing brace would then
+// run as a command of the enclosing source after the `capture` had carried
+// past the Break.
 static void block_take_break(block_frame *f) {
   if (!break_pending) return;
+  out_line_end();
   executing = 0;
   block_fail(f, 1);
   break_pending = 0;
@@ -190,6 +204,7 @@ static int block_lines() {
   if (ctl_block_level >= CTL_NEST_MAX) return err_report(1000);
   block_frame f = block_open();
   for (;;) {
+    if (block_break_ends(&f)) break;
     block_take_break(&f);
     const char *p = cmd_fetch_text(true, false);
     if (!p || cmd_input_ended) {
@@ -202,6 +217,9 @@ static int block_lines() {
       break;
     }
     if (!*p) continue;
+    // A Break that came while the line was read: the line does not run.
+    if (block_break_ends(&f)) break;
+    block_take_break(&f);
     if (!block_line(&f)) return block_close(f, true);
   }
   return block_close(f, false);
@@ -238,7 +256,7 @@ int block_run_old() {
       tok_set(cmd_line);
       if (!block_line(&f)) return block_close(f, true);
     }
-    if (close) break;
+    if (close || block_break_ends(&f)) break;
     block_take_break(&f);
     if (cmd_fetch_line(true, false) != 0 || cmd_input_ended) break;
   }

@@ -16,6 +16,7 @@
 #include "w/pump.h"
 
 int32_t capture_rc = 0;
+int32_t capture_depth = 0;
 
 // The command word after a prefix; with colon_ok an optional ":" before it
 // is skipped.
@@ -26,6 +27,14 @@ static void read_command_word(bool colon_ok) {
 }
 
 namespace {
+// One more capture running its command, however the command ends.
+struct CaptureOpen {
+  CaptureOpen() { ++capture_depth; }
+  ~CaptureOpen() { --capture_depth; }
+  CaptureOpen(const CaptureOpen &) = delete;
+  CaptureOpen &operator=(const CaptureOpen &) = delete;
+};
+
 // The output level put back however the command ends, a throw included:
 // to before when the command left it at set; a command that set the level
 // itself keeps its own.
@@ -57,6 +66,7 @@ int prefix_capture() {
   int rc;
   {
     const OutQuiet hidden(OUT_LEVEL_CAPTURE, true);
+    const CaptureOpen open;
     rc = cmd_dispatch();
   }
   if (executing) {

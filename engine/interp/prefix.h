@@ -6,6 +6,9 @@
 
 // The return code of the last command run under `capture` (the `_rc` value).
 extern int32_t capture_rc;
+// How many `capture` prefixes are running their command now: above 0, a
+// Break will be cleared when the innermost ends.
+extern int32_t capture_depth;
 
 // Output levels the prefixes set: quietly shows errors and input only,
 // capture shows nothing.

@@ -103,6 +103,11 @@ int out_char(char ch) {
 }
 int out_newline() { return out_char('\n'); }
 
+void out_line_end() {
+  if (!out_shown()) return;
+  if (const qstream *s = out_stream(); s && !s->line_fresh) out_newline();
+}
+
 void out_note(std::initializer_list<const char *> pieces) { out_line_in(OUT_TEXT, pieces); }
 
 void out_line_in(unsigned char cls, std::initializer_list<const char *> pieces) {

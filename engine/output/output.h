@@ -62,6 +62,9 @@ int out_text(const char *text);
 int out_qtag(const char *text);
 int out_text_asis(const char *text);
 int out_newline();
+// Ends the line the output stream is building when something is on it, so
+// that what follows starts a line of its own.
+void out_line_end();
 // The pieces as text and a line end in the text class, the caller's class
 // kept: the form of the parenthesised notes commands leave.
 void out_note(std::initializer_list<const char *> pieces);

@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -83,20 +82,6 @@ void pane_cell_default(OutputPane *pane) {
   pane->font_height = 10;
   pane->cell_width = 10;
   pane->cell_height = 10 + pane->linegap;
-}
-
-static bool locale_is_utf8() {
-  const char *vars[] = {"LC_ALL", "LC_CTYPE", "LANG"};
-  for (const char *v : vars) {
-    const char *val = getenv(v);
-    if (!val || !*val) continue;
-    char low[64];
-    size_t n = 0;
-    for (; val[n] && n + 1 < sizeof low; ++n) low[n] = (char)tolower((unsigned char)val[n]);
-    low[n] = 0;
-    return strstr(low, "utf-8") || strstr(low, "utf8");
-  }
-  return false;
 }
 
 static bool colorterm_truecolor() {

@@ -135,11 +135,13 @@ int eng_main(int argc, char **argv) {
   gui_maximize_results_child();
   if (!(eng_batch_mode != 0 && eng_invisible)) gui_restore_persistent_viewers();
 
+  // `exit, clear NUVRA` ends the program where it runs: after it no
+  // profile, command, box, question or check follows.
   run_sysprofile(started);
-  run_profile(started);
+  if (!eng_exit_done) run_profile(started);
 
   int command_rc = 0;
-  if (started == 1) {
+  if (started == 1 && !eng_exit_done) {
     if (eng_batch_mode != 2) {
       out_text(". ");
       out_text(console_line());
@@ -153,7 +155,7 @@ int eng_main(int argc, char **argv) {
     // A termination request that the command's end took for a Break (it
     // sets the Break flag too) ends the run as the termination it is.
     break_term_check();
-    if (!eng_batch_nowait && !eng_invisible) attention_wait("Done");
+    if (!eng_batch_nowait && !eng_invisible && !eng_exit_done) attention_wait("Done");
     eng_exit(0);
     // Logs that lost their last output at the exit's flush say so into
     // what is left of the Results stream before the batch log goes.
@@ -164,10 +166,12 @@ int eng_main(int argc, char **argv) {
     return command_rc == 0 && !batch_log_lost() ? 0 : 1;
   }
 
-  gui_activate_command();
-  if (!gui_automation_mode) update_startup_check(nullptr);
-  out_newline();
-  interactive_loop();
+  if (!eng_exit_done) {
+    gui_activate_command();
+    if (!gui_automation_mode) update_startup_check(nullptr);
+    out_newline();
+    interactive_loop();
+  }
   eng_exit(0);
   return 0;
 }

@@ -70,8 +70,11 @@ void set_pref_recorded_msg(const char *name) {
 }
 
 // 693 about the store's file, naming why it could not be written when that
-// is known (a read-only folder is not an I/O error).
+// is known (a read-only folder is not an I/O error); 1 for a Break.
 int set_store_failed() {
+  // A Break that stopped the wait for another session's lock is answered
+  // as the Break it is.
+  if (reg_write_interrupted()) return 1;
   char path[600];
   reg_store_file(path, sizeof path);
   const char *cause = reg_write_failure();

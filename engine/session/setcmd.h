@@ -56,7 +56,8 @@ enum : int {
                                        const char *shown_name, uint32_t value);
 // "({cmd:set NAME} preference recorded)" in the text class.
 void set_pref_recorded_msg(const char *name);
-// 693 about the settings store's file.
+// 693 about the settings store's file; 1 when a Break stopped the wait for
+// its lock.
 int set_store_failed();
 
 // ---- shared with other commands ------------------------------------------

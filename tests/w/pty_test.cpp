@@ -282,3 +282,47 @@ TEST(Terminal, ALoneEscTypedIsPassedOnAndTheNextKeyKept) {
   out = s.run("display \"ab\"\x1b[D\x1b[DX");
   EXPECT_NE(plain(out).find("\naXb"), std::string::npos) << plain(out);
 }
+
+// What is typed is what the engine keeps: a UTF-8 terminal's line in the
+// engine's code page (a character it lacks as "?"), so that length(), the
+// stored string, the output and a line recalled from the history agree
+// with the same line read from a do-file; without UTF-8 the bytes as they
+// are typed.
+TEST(Terminal, TypedTextIsTheEnginesCodePageOnAUtf8Terminal) {
+  Session s(25, 80, {"LANG=C.UTF-8"});
+  ASSERT_TRUE(s.ok());
+  ASSERT_TRUE(s.wait_for(". \x1b[0m"));
+  std::string out = plain(s.run("display length(\"\u00e9\") + 100"));
+  EXPECT_NE(out.find("\n101\n"), std::string::npos) << out;
+  out = plain(s.run("display \"\u00e9\" \"x\u20ac\u03a9\""));
+  EXPECT_NE(out.find("\n\u00e9x\u20ac?\n"), std::string::npos) << out;
+  s.run("set obs 1");
+  s.run("generate str8 s = \"caf\u00e9\u20ac\"");
+  out = plain(s.run("list s"));
+  EXPECT_NE(out.find("caf\u00e9\u20ac"), std::string::npos) << out;
+  out = plain(s.run("display length(s[1]) + 100"));
+  EXPECT_NE(out.find("\n105\n"), std::string::npos) << out;
+  // Five lines up: the display of the accented text, shown as typed.
+  out = plain(s.run("\x1b[A\x1b[A\x1b[A\x1b[A\x1b[A"));
+  EXPECT_NE(out.find("display \"\u00e9\" \"x\u20ac?\""), std::string::npos) << out;
+  EXPECT_NE(out.find("\n\u00e9x\u20ac?\n"), std::string::npos) << out;
+  // Completion after an accented character: the caret is where it shows.
+  s.run("generate price = 7");
+  s.take();
+  s.send("display \"\u00e9\" pri\t");
+  ASSERT_TRUE(s.wait_for("display \"\u00e9\" price", true)) << plain(s.take());
+  s.send("\r");
+  ASSERT_TRUE(s.wait_for("\u00e97", true)) << plain(s.take());
+}
+
+TEST(Terminal, TypedBytesStayAsTheyAreWithoutUtf8) {
+  Session s(25, 80, {"LC_ALL=C", "LANG=C.UTF-8"});
+  ASSERT_TRUE(s.ok());
+  ASSERT_TRUE(s.wait_for(". \x1b[0m"));
+  std::string out = plain(s.run("display length(\"\xe9\") + length(\"\xc3\xa9\") + 100"));
+  EXPECT_NE(out.find("\n103\n"), std::string::npos) << out;
+  out = plain(s.run("display \"\xe9x\""));
+  EXPECT_NE(out.find("\n\xe9x\n"), std::string::npos) << out;
+  out = plain(s.run("\x1b[A"));
+  EXPECT_NE(out.find("\n\xe9x\n"), std::string::npos) << out;
+}

@@ -16,6 +16,7 @@
 
 #include "engine/output/pane.h"
 #include "engine/session/settings.h"
+#include "net/netprefs.h"
 #include "platform/settings_store.h"
 #include "session/session_dir.h"
 #include "support/command.h"
@@ -167,6 +168,31 @@ TEST_F(WinPrefs, AMinimizedExitLeavesTheStoreByteForByte) {
   gui_main_state = GUI_MINIMISED;
   prefs_save_all();
   EXPECT_EQ(store(), before);
+}
+
+// A session without windows (the console) has no frame, fonts or colours of
+// its own: the windowed program's rows stay byte for byte, and a setting it
+// changed is saved alone.
+TEST_F(WinPrefs, ASessionWithoutWindowsKeepsTheWindowsRows) {
+  ASSERT_FALSE(reg_write_setting("Overall", "Prefsave", "yes"));
+  ASSERT_FALSE(reg_write_setting("Nuvra", "NuvraWin", "211,117,977,665"));
+  ASSERT_FALSE(reg_write_setting("Command", "Facename", "Liberation Sans"));
+  ASSERT_FALSE(reg_write_setting("Command", "Weight", "700"));
+  ASSERT_FALSE(reg_write_setting("Editor", "colstr_red", "12"));
+  console_windows.main = 0;
+  prefs_save_all();  // the groups' defaults are written the first time
+  const std::string before = store();
+  EXPECT_NE(before.find("NuvraWin=211,117,977,665\n"), std::string::npos);
+  EXPECT_NE(before.find("Facename=Liberation Sans\nWeight=700\n"), std::string::npos);
+  EXPECT_NE(before.find("colstr_red=12\n"), std::string::npos);
+  prefs_save_all();
+  EXPECT_EQ(store(), before);
+  const bool use = net_proxy.use;
+  net_proxy.use = !use;
+  prefs_save_all();
+  net_proxy.use = use;
+  EXPECT_EQ(stored("Network", "usehttpproxy"), use ? "no" : "yes");
+  EXPECT_NE(store().find("NuvraWin=211,117,977,665\n"), std::string::npos);
 }
 
 // The save at the end of a first session, into an empty settings folder,
