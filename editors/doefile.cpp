@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "editors/doetext.h"
+#include "engine/session/filereplace.h"
 #include "w/msgbox.h"
 
 const DoeFilter doe_filters[DOE_FILTERS] = {
@@ -104,9 +105,9 @@ bool doe_write_file(const std::string &path, const RtfDoc &doc, bool rich) {
       bytes += c;
     }
   }
-  FILE *f = std::fopen(path.c_str(), "wb");
-  bool ok = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  if (f && std::fclose(f) != 0) ok = false;
+  // Through a temporary beside the file, renamed over it once whole: a
+  // failed write leaves the old file as it was.
+  const bool ok = file_replace_write(path.c_str(), bytes, FILE_USER_MODE, nullptr) == 0;
   if (!ok) (void)stopbox(0, "Could not open", path.c_str(), "for writing.");
   return ok;
 }

@@ -272,12 +272,13 @@ bool graphwin_save(GraphContext *ctx, bool save_as) {
   return true;
 }
 
-bool graphwin_save_modified(GraphContext *ctx, const char *caption) {
+bool graphwin_save_modified(GraphContext *ctx, const char *caption, UiId owner) {
   if (!ctx || !gph_is_dirty(ctx)) return true;
-  const int answer = ui().exit_save_dialog
-                         ? ui().exit_save_dialog("You have not saved changes you have made.\n"
-                                                 "Do you want to save changes before leaving edit mode?",
-                                                 caption)
+  if (!owner) owner = graphwin_view_of(ctx);
+  const int answer = ui().yes_no_cancel_box
+                         ? ui().yes_no_cancel_box(owner, caption,
+                                                  "You have not saved changes you have made.\n"
+                                                  "Do you want to save changes before leaving edit mode?")
                          : 2;
   if (answer == 2) return false;
   if (answer == 7) {

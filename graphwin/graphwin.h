@@ -76,9 +76,10 @@ bool graphwin_save(GraphContext *ctx, bool save_as);
 // formats (null otherwise).
 GraphContext *graphwin_saving();
 // Asked before a graph's window closes or its editing ends: true when it
-// may go on.  A dirty graph asks under caption: No clears its dirty mark, Yes saves (a
-// failed save keeps the window), Cancel keeps it.
-bool graphwin_save_modified(GraphContext *ctx, const char *caption = "Save changes?");
+// may go on.  A dirty graph asks in a Yes / No / Cancel box under caption,
+// owned by owner (0: the graph's view): No clears its dirty mark, Yes
+// saves (a failed save keeps the window and the mark), Cancel keeps it.
+bool graphwin_save_modified(GraphContext *ctx, const char *caption = "Save changes?", UiId owner = 0);
 
 // A point in graph units to pixels of a page of w by h pixels, the
 // shorter side's scale stretched by the whole ratio of the sides; a page

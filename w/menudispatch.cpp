@@ -106,20 +106,6 @@ void exit_command() {
   if (dispatch_hooks.close_main) dispatch_hooks.close_main();
 }
 
-// Exit of the menus and toolbar: the nearest Viewer, graph window, Data
-// Editor or dialog window below the main window is asked to close instead;
-// the Results window, or the end of the windows, leaves the main window.
-void exit_walk() {
-  if (dispatch_hooks.windows_below_main)
-    for (const auto &[window, kind] : dispatch_hooks.windows_below_main()) {
-      if (kind == EXIT_WALK_RESULTS) break;
-      if (kind != EXIT_WALK_CLOSES) continue;
-      if (const UiFrameOps *f = ui_frame(); f && f->window_close) f->window_close(window);
-      return;
-    }
-  exit_command();
-}
-
 // The Results window comes to the front: the floating frame while the
 // window floats, else its child frame in the workspace.
 void results_front() {
@@ -247,7 +233,9 @@ void dispatch_menu_command(UiId window, int id, intptr_t lparam) {
     case 131: case 146: case 147: case 163: case 171:
       if (dispatch_hooks.forward) dispatch_hooks.forward(id);
       break;
-    case CMD_EXIT: exit_walk(); break;
+    // The main window's close checks, as its own close runs them: the
+    // other windows open do not stand in for it.
+    case CMD_EXIT: exit_command(); break;
     case CMD_DO: then_command(file_do); break;
     case CMD_ABOUT: about_box(window); break;
     case CMD_PRINT_TEXT: gui_print_window(true); break;

@@ -9,10 +9,6 @@
 
 #include "w/uibackend.h"
 
-// The kinds of window that Exit's walk tells apart: the ones it closes in
-// place of the main window, and the Results window, which ends it.
-enum ExitWalkKind { EXIT_WALK_OTHER, EXIT_WALK_RESULTS, EXIT_WALK_CLOSES };
-
 // Owners of what the dispatcher reaches that live in other windows; each
 // left null does nothing.
 struct MenuDispatchHooks {
@@ -27,9 +23,6 @@ struct MenuDispatchHooks {
   void (*print_graph)() = nullptr;              // the current graph
   void (*register_file_types)(bool forced) = nullptr;
   void (*close_main)() = nullptr;               // asks the main window to close
-  // The top-level windows below the main window, the nearest first, each
-  // with its kind (ExitWalkKind); empty when the stacking is not known.
-  std::vector<std::pair<UiId, int>> (*windows_below_main)() = nullptr;
   void (*forward)(int id) = nullptr;            // passes id to the active child
   // The current graph shown in a window, null when none.
   struct GraphSaveTarget *(*current_graph)() = nullptr;

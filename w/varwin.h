@@ -44,6 +44,9 @@ constexpr int VARWIN_DEFAULT_WIDTH[VARWIN_COLUMNS] = {70, 115, 40, 50};
 // Texts each column's initial width must show whole in the list's font
 // (null: the width above is kept): the widest common type and format.
 constexpr const char *VARWIN_WIDEST_TEXT[VARWIN_COLUMNS] = {nullptr, nullptr, "double", "%10.0g"};
+// The column that takes the width the others leave (the label), so that
+// the type and format show whole at the pane's default width.
+constexpr int VARWIN_FILL_COLUMN = 1;
 
 // The rows shown.
 const std::vector<VarRow> &varwin_rows();

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QRadioButton>
 #include <QComboBox>
 #include <QFontDialog>
@@ -132,6 +133,23 @@ int virtual_key(const QKeyEvent *e) {
 
 QFont button_font() { return button_text_font(); }
 
+// The frame's mark that a key is on its way to the cell box, set for the
+// time the key is handed on and cleared after it while the frame exists
+// (the key may close the editor, deleting the frame).
+class KeyForwarding {
+ public:
+  KeyForwarding(QObject *frame, bool *mark) : frame_(frame), mark_(mark) { *mark_ = true; }
+  ~KeyForwarding() {
+    if (frame_) *mark_ = false;
+  }
+  KeyForwarding(const KeyForwarding &) = delete;
+  KeyForwarding &operator=(const KeyForwarding &) = delete;
+
+ private:
+  QPointer<QObject> frame_;
+  bool *mark_;
+};
+
 // The exit dialog, answered through the engine's wait.
 int exit_dialog(QWidget *owner, const QString &caption, const QString &text) {
   QDialog box(owner);
@@ -151,18 +169,19 @@ int exit_dialog(QWidget *owner, const QString &caption, const QString &text) {
   for (auto [id, label] : defs) {
     auto *b = new QPushButton(label, &box);
     b->setObjectName(QString("exit%1").arg(id));
-    QObject::connect(b, &QPushButton::clicked, [&answer, id = id] { answer = id; });
+    QObject::connect(b, &QPushButton::clicked, &box, [&box, &answer, id = id] {
+      answer = id;
+      box.accept();
+    });
     buttons->addWidget(b);
   }
-  QObject::connect(&box, &QDialog::rejected, [&answer] { answer = DEXIT_STAY; });
   auto *all = new QVBoxLayout(&box);
   all->addLayout(row);
   all->addLayout(buttons);
   QApplication::beep();
-  box.show();
-  if (owner) box.move(owner->geometry().center() - box.rect().center());
-  while (!answer) ui().pump(true);
-  return answer;
+  // Escape, the title bar's close and an owner gone are Don't Exit.
+  (void)run_box(&box);
+  return answer ? answer : DEXIT_STAY;
 }
 
 // The delete options (two choices in a subset view, else three), answered
@@ -191,17 +210,16 @@ int delete_dialog(QWidget *owner, const DeditDeleteChoice &c) {
   row->addWidget(cancel);
   all->addLayout(row);
   int answer = 0;
-  QObject::connect(ok, &QPushButton::clicked, [&] {
+  QObject::connect(ok, &QPushButton::clicked, &box, [&] {
     answer = -1;
     for (size_t k = 0; k < radios.size(); ++k)
       if (radios[k]->isChecked()) answer = answers[k];
+    box.accept();
   });
-  QObject::connect(cancel, &QPushButton::clicked, [&answer] { answer = -1; });
-  QObject::connect(&box, &QDialog::rejected, [&answer] { answer = -1; });
-  box.show();
-  if (owner) box.move(owner->geometry().center() - box.rect().center());
-  while (!answer) ui().pump(true);
-  return answer;
+  QObject::connect(cancel, &QPushButton::clicked, &box, &QDialog::reject);
+  // Cancel, Escape, the title bar's close and an owner gone are -1.
+  (void)run_box(&box);
+  return answer ? answer : -1;
 }
 
 void fill_menu(QMenu *menu, const std::vector<DeditMenuItem> &items, int *chosen) {
@@ -675,9 +693,8 @@ void DeditFrame::handleKey(QKeyEvent *e, bool release) {
   if (to_box && !release) {
     edit_->setFocus();
     QKeyEvent copy(e->type(), e->key(), e->modifiers(), e->text());
-    forwarding_key_ = true;
+    const KeyForwarding held(this, &forwarding_key_);
     QCoreApplication::sendEvent(edit_, &copy);
-    forwarding_key_ = false;
   }
 }
 

@@ -236,12 +236,7 @@ bool doe_mime_allowed(QPlainTextEdit *edit, const QMimeData *source, int layer, 
   return false;
 }
 
-void doe_wait(QDialog &d) {
-  bool done = false;
-  QObject::connect(&d, &QDialog::finished, [&done](int) { done = true; });
-  d.open();
-  while (!done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-}
+void doe_wait(QDialog &d) { (void)run_box(&d); }
 
 // ---- Go to Line ------------------------------------------------------------------------------
 

@@ -541,12 +541,18 @@ bool CDoFileEditor::PromptSaveName(QString *name) {
 bool CDoFileEditor::SaveAs(CDoFileView *v) {
   QString name;
   if (!PromptSaveName(&name)) return false;
+  const bool rich = v->rich;
   v->rich = doe_is_rtf_name(qs(name));
-  const bool ok = WriteView(v, name, v->rich);
-  if (ok) v->document()->setModified(false);
+  // A failed write leaves the document as it was: modified, and named
+  // (and formatted) as before.
+  if (!WriteView(v, name, v->rich)) {
+    v->rich = rich;
+    return false;
+  }
+  v->document()->setModified(false);
   SetPathName(v, name);
   UpdateTitle();
-  return ok;
+  return true;
 }
 
 bool CDoFileEditor::SaveModified(CDoFileView *v) {
@@ -556,12 +562,9 @@ bool CDoFileEditor::SaveModified(CDoFileView *v) {
   const int answer = ui().yes_no_cancel_box ? ui().yes_no_cancel_box(handle_of(v), "Nuvra 10", text.c_str()) : 2;
   if (answer == 2) return false;
   if (answer != 6) return true;
-  if (v->untitled) {
-    (void)SaveAs(v);
-    return !v->untitled;
-  }
-  (void)Save(v);
-  return true;
+  // Yes closes only what was saved: a failed or cancelled save keeps the
+  // document open with its changes.
+  return Save(v);
 }
 
 void CDoFileEditor::CloseDocument(CDoFileView *v) {

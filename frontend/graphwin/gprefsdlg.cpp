@@ -272,6 +272,8 @@ void sheet_show(bool old, bool apply, UiId parent) {
                {OG_SCHEMES, "Schemes"}};
   for (const auto &pg : pages)
     if ((pg.page >= OG_WINDOW) == old) tabs->addTab(build(pg.page, changed, tabs), pg.title);
+  tabs->setUsesScrollButtons(false);
+  tabs->setElideMode(Qt::ElideNone);
   v->addWidget(tabs);
   v->addWidget(buttons);
   // OK closes; the sheet's end redraws the graphs.  Apply redraws them now.

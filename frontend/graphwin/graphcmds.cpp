@@ -23,6 +23,7 @@
 #include <string>
 
 #include "engine/core/tmpfiles.h"
+#include "frontend/shell/qtbackend.h"
 #include "frontend/viewer/viewerprint.h"
 #include "graphics/core/gdi.h"
 #include "graphics/core/gdidc.h"
@@ -289,6 +290,6 @@ void graphwin_print(GraphContext *ctx, QWidget *owner) {
   QPrinter printer(QPrinter::HighResolution);
   QPrintDialog dlg(&printer, owner);
   dlg.setWindowTitle("Print Graph");
-  if (dlg.exec() != QDialog::Accepted) return;
+  if (!run_box(&dlg) || dlg.result() != QDialog::Accepted) return;
   (void)graphwin_print_to(ctx, &printer);
 }

@@ -503,7 +503,7 @@ void GraphFrame::ToggleEditor() {
       ged_release(g);
       const std::string caption = std::string("Save changes to ") + g->name + "?";
       (void)gui_modal_begin_end(handle_of(this), true, 1);
-      const bool go_on = graphwin_save_modified(g, caption.c_str());
+      const bool go_on = graphwin_save_modified(g, caption.c_str(), handle_of(this));
       (void)gui_modal_begin_end(handle_of(this), false, 1);
       if (!go_on) {
         if (was) area_->setActiveSubWindow(was);

@@ -36,12 +36,13 @@ void font_desc_from_qfont(const QFont &font, FontDesc *out) {
 
 ConsoleListWindow::ConsoleListWindow(const char *window_class, const char *subkey,
                                      const int *widths, int columns, QWidget *parent,
-                                     const char *const *widest)
+                                     const char *const *widest, int fill)
     : ConsoleWindow(window_class, parent),
       subkey_(subkey),
       widths_(widths),
       widest_(widest),
       columns_(columns),
+      fill_(fill),
       font_(new FontDesc{}) {
   auto *lay = new QVBoxLayout(this);
   lay->setContentsMargins(0, 0, 0, 0);
@@ -65,6 +66,14 @@ void ConsoleListWindow::attach_list(QTreeView *list, QAbstractItemModel *model) 
   list->header()->setSectionsMovable(true);
   list->header()->setStretchLastSection(false);
   setFocusProxy(list);
+  if (fill_ >= 0) {
+    list->viewport()->installEventFilter(this);
+    // A column the user sizes keeps its width: the fill column no longer
+    // follows the list's.
+    connect(list->header(), &QHeaderView::sectionResized, this, [this] {
+      if (!sizing_) filling_ = false;
+    });
+  }
   // The font first: the initial widths are measured in it.
   ReloadFont();
   ResetColumnWidths();
@@ -88,7 +97,10 @@ void ConsoleListWindow::LoadColumns() {
   std::vector<char> buf(4096);
   if (!reg_read_setting(subkey_, "Columns", "", buf.data(), buf.size()) || !buf[0]) return;
   auto d = QByteArray::fromBase64Encoding(QByteArray(buf.data()), QByteArray::AbortOnBase64DecodingErrors);
-  if (d) (void)list_->header()->restoreState(d.decoded);
+  if (!d) return;
+  sizing_ = true;
+  if (list_->header()->restoreState(d.decoded)) filling_ = false;
+  sizing_ = false;
 }
 
 void ConsoleListWindow::ResetColumnWidths() {
@@ -96,11 +108,36 @@ void ConsoleListWindow::ResetColumnWidths() {
   // more on each side.
   const int margin = list_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list_) + 1;
   const QFontMetrics fm(list_->font());
+  sizing_ = true;
   for (int i = 0; i < columns_; ++i) {
     int cx = widths_[i];
-    if (widest_ && widest_[i]) cx = std::max(cx, fm.horizontalAdvance(QString::fromLatin1(widest_[i])) + 2 * margin);
+    // A column widened for its widest text shows its title whole too.
+    if (widest_ && widest_[i])
+      cx = std::max({cx, fm.horizontalAdvance(QString::fromLatin1(widest_[i])) + 2 * margin,
+                     list_->header()->sectionSizeHint(i)});
     list_->header()->resizeSection(i, cx);
   }
+  sizing_ = false;
+  filling_ = fill_ >= 0;
+  fit_fill_column();
+}
+
+void ConsoleListWindow::fit_fill_column() {
+  if (!filling_ || !list_) return;
+  QHeaderView *h = list_->header();
+  int others = 0;
+  for (int i = 0; i < columns_; ++i)
+    if (i != fill_) others += h->sectionSize(i);
+  // No narrower than its own title.
+  const int cx = std::max(list_->viewport()->width() - others, h->sectionSizeHint(fill_));
+  sizing_ = true;
+  h->resizeSection(fill_, cx);
+  sizing_ = false;
+}
+
+bool ConsoleListWindow::eventFilter(QObject *watched, QEvent *event) {
+  if (list_ && watched == list_->viewport() && event->type() == QEvent::Resize) fit_fill_column();
+  return ConsoleWindow::eventFilter(watched, event);
 }
 
 void ConsoleListWindow::ReloadFont() {

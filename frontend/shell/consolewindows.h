@@ -67,21 +67,29 @@ class ConsoleListWindow : public ConsoleWindow {
  protected:
   // widths: each column's initial width; widest, when given: a text for
   // each column (or null) that its initial width is widened to show whole.
+  // fill, when not -1: the column that takes the width the others leave in
+  // the list, from a reset of the widths until the user sizes a column.
   ConsoleListWindow(const char *window_class, const char *subkey, const int *widths, int columns,
-                    QWidget *parent, const char *const *widest = nullptr);
+                    QWidget *parent, const char *const *widest = nullptr, int fill = -1);
   ~ConsoleListWindow() override;
   // Puts the list (made by the window) over model and applies the stored
   // columns and font.
   void attach_list(QTreeView *list, QAbstractItemModel *model);
   void choose_font();
   void contextMenuEvent(QContextMenuEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
+  // The fill column's width: what the others leave of the list's width.
+  void fit_fill_column();
   QTreeView *list_ = nullptr;
   const char *subkey_;
   const int *widths_;
   const char *const *widest_;
   int columns_;
+  int fill_;
+  bool filling_ = false;  // the fill column follows the list's width
+  bool sizing_ = false;   // the window itself is sizing the columns
   FontDesc *font_;
 };
 

@@ -363,26 +363,6 @@ bool MainFrame::CloseDoEditors() {
   return true;
 }
 
-std::vector<std::pair<UiId, int>> MainFrame::WindowsBelow() const {
-  std::vector<std::pair<UiId, int>> out;
-  const std::vector<QWidget *> stack = qt_window_stacking();
-  const auto self = std::find(stack.begin(), stack.end(), this);
-  if (self == stack.end()) return out;
-  for (auto it = self + 1; it != stack.end(); ++it) {
-    QWidget *w = *it;
-    const UiId id = handle_of(w);
-    auto *dock = qobject_cast<QDockWidget *>(w);
-    int kind = EXIT_WALK_OTHER;
-    if (w == floating_results_)
-      kind = EXIT_WALK_RESULTS;
-    else if ((dock && IsViewerPane(dock)) || w->inherits("GraphFrame") || w->inherits("DeditFrame") ||
-             dlg_is_dialog_window(id))
-      kind = EXIT_WALK_CLOSES;
-    out.push_back({id, kind});
-  }
-  return out;
-}
-
 void MainFrame::CloseDialogWindows() {
   std::vector<UiId> open;
   for (QWidget *w : QApplication::topLevelWidgets())

@@ -99,7 +99,6 @@ MainFrame::MainFrame() {
   dispatch_hooks.close_main = [] {
     if (the_frame) the_frame->close();
   };
-  dispatch_hooks.windows_below_main = [] { return the_frame->WindowsBelow(); };
   // Dialogs of the menus open over the main window.
   dispatch_hooks.dlg_open = [](const char *dlg, const char *name, const char *message) {
     return dlg_open(dlg, name ? name : "", false, message, 0, false);

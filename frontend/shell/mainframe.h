@@ -202,9 +202,6 @@ class MainFrame : public QMainWindow {
   std::vector<ViewerTopic> CollectViewerTopics() const;
   void RestorePersistentViewers(std::vector<ViewerTopic> topics);
   bool IsViewerPane(const QDockWidget *dock) const;
-  // The top-level windows below this one, the nearest first, with the kinds
-  // Exit tells apart.
-  std::vector<std::pair<UiId, int>> WindowsBelow() const;
   std::vector<QDockWidget *> ViewerPanes() const;
 
  protected:

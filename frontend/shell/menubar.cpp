@@ -81,17 +81,9 @@ QMenu *make(UiId menu) {
   return m;
 }
 
-// Shows the dialog and turns the engine's wait until it is finished: no
-// nested loop of its own.
 }  // namespace
 
-void open_and_wait(QDialog &d) {
-  bool done = false;
-  QObject::connect(&d, &QDialog::finished, [&done](int) { done = true; });
-  d.open();
-  fit_to_caption(&d);
-  while (!done) ui().pump(true);
-}
+void open_and_wait(QDialog &d) { (void)run_box(&d); }
 
 QMenu *qmenu_of(UiId menu) {
   auto it = qmenus.find(menu);
@@ -194,7 +186,7 @@ int qexit_save_dialog(const char *message, const char *caption) {
   dont->setObjectName("7");
   cancel->setObjectName("2");
   box.setWindowModality(Qt::ApplicationModal);
-  open_and_wait(box);
+  if (!run_box(&box)) return 2;
   QAbstractButton *b = box.clickedButton();
   return b == save ? 6 : b == dont ? 7 : 2;
 }

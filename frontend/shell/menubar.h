@@ -12,8 +12,7 @@ void qmenu_changed(UiId menu);
 void qmenu_attach(UiId bar);
 void qmenu_track(UiId menu, int x, int y, int align);
 class QDialog;
-// Opens a dialog window-modally and runs the engine's wait until it is
-// finished (no nested event loop of the dialog's own).
+// Shows a dialog through run_box and waits until it is finished.
 void open_and_wait(QDialog &d);
 bool qfile_dialog(const UiFileDialogRequest &req, UiFileDialogResult *out);
 int qexit_save_dialog(const char *message, const char *caption);

@@ -318,6 +318,9 @@ bool sheet_show(int page) {
   auto *v = new QVBoxLayout(&d);
   auto *tabs = new QTabWidget(&d);
   tabs->setObjectName("tabs");
+  // Every tab's title whole in one row: the sheet is as wide as the row.
+  tabs->setUsesScrollButtons(false);
+  tabs->setElideMode(Qt::ElideNone);
   QSpinBox *scroll = nullptr;
   tabs->addTab(colour_page(PREFS_RESULTS, tabs), "Result Colors");
   tabs->addTab(colour_page(PREFS_VIEWER, tabs), "Viewer Colors");

@@ -116,23 +116,58 @@ void centre_over_owner(QWidget *box) {
   box->setGeometry(QRect(corner + QPoint(m.left(), m.top()), box->size()));
 }
 
+}  // namespace
+
 // Shows the box without a nested loop of its own: the engine's wait turns
 // until it is answered.  The other windows, its owner among them, are
 // disabled meanwhile; the box itself, the window of the modal state, is
-// enabled even where it was made under an owner disabled already.
-void run_box(QMessageBox *box) {
-  box->setWindowModality(Qt::ApplicationModal);
-  bool answered = false;
-  QObject::connect(box, &QDialog::finished, [&answered](int) { answered = true; });
+// enabled even where it was made under an owner disabled already.  The
+// owner going under the box (its window deleted) ends the wait: the box is
+// then hidden and kept, without a parent, for its caller to delete.
+bool run_box(QDialog *box) {
+  // A box already waited on (asked for again from inside its own wait)
+  // comes to the front instead of starting a second wait.
+  if (box->property("nvWaiting").toBool()) {
+    box->raise();
+    box->activateWindow();
+    return false;
+  }
+  box->setProperty("nvWaiting", true);
+  if (box->windowModality() == Qt::NonModal) box->setWindowModality(Qt::ApplicationModal);
+  QPointer<QDialog> alive(box);
+  bool answered = false, owner_gone = false;
+  const QMetaObject::Connection done =
+      QObject::connect(box, &QDialog::finished, [&answered](int) { answered = true; });
+  // The owner's destruction is heard before its children go: the box is
+  // taken from it, so that it outlives it.
+  QMetaObject::Connection gone;
+  if (QWidget *owner = box->parentWidget())
+    gone = QObject::connect(owner, &QObject::destroyed, box, [box, &owner_gone] {
+      owner_gone = true;
+      box->hide();
+      box->setParent(nullptr, box->windowFlags());
+    });
   const UiId id = handle_of(box);
   (void)gui_modal_begin_end(id, true, 0);
   box->setEnabled(true);
-  fit_to_caption(box);
+  // A message box takes the room for its caption into its layout before
+  // it shows; another dialog is widened once it has its size.
+  const bool message = qobject_cast<QMessageBox *>(box) != nullptr;
+  if (message) fit_to_caption(box);
   box->show();
+  if (!message) fit_to_caption(box);
   centre_over_owner(box);
-  while (!answered) qt_pump(true);
+  // The back end's wait: the fake's in the tests of the windows over it.
+  while (!answered && !owner_gone && alive) ui().pump(true);
+  QObject::disconnect(done);
+  QObject::disconnect(gone);
   (void)gui_modal_begin_end(id, false, 0);
+  if (!alive) return false;
+  box->setProperty("nvWaiting", false);
+  return answered && !owner_gone;
 }
+
+namespace {
 
 // A box of a stopbox kind.
 int qt_box(int kind, const char *caption, const char *text) {

@@ -76,5 +76,15 @@ int caption_room(const QWidget *w);
 // Widens a top-level window narrower than caption_room: a dialog once it
 // is shown, a message box before.
 void fit_to_caption(QWidget *w);
+class QDialog;
+// The one wait of every box and modal dialog: shows it and turns the
+// engine's wait (no nested loop of its own) until it is finished, its owner
+// goes or the program ends.  The modality asked for is kept, application
+// modal when none was asked; the other windows are locked meanwhile (the
+// modal lock), the box is widened to its caption and centred over its
+// owner.  True when it was answered; false when it was already being waited
+// on (it comes to the front), was deleted, or its owner went (it is then
+// hidden and without a parent, for the caller to delete).
+bool run_box(QDialog *box);
 // The font the Results window shows (the stored one, else Liberation Mono).
 QFont results_font();

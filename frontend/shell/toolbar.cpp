@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "frontend/shell/qtbackend.h"
 #include "frontend/shell/textcodec.h"
 #include "frontend/shell/themeicons.h"
 #include "w/menubar.h"
@@ -239,11 +240,8 @@ void NvToolBar::Customize() {
   layout->addWidget(tabs);
   layout->addWidget(buttons);
   // Modal over the engine's own wait, as every window of the program.
-  bool done = false;
-  connect(&d, &QDialog::finished, &d, [&done] { done = true; });
   customize_sheet = &d;
-  d.open();
-  while (!done) ui().pump(true);
+  (void)run_box(&d);
 }
 
 // ---- the object properties toolbar ------------------------------------------------

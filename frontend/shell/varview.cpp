@@ -145,7 +145,8 @@ class VariableList : public QTreeView {
 }  // namespace
 
 VariableView::VariableView(QWidget *parent)
-    : ConsoleListWindow("NvVars", "Varwind", VARWIN_DEFAULT_WIDTH, VARWIN_COLUMNS, parent, VARWIN_WIDEST_TEXT) {
+    : ConsoleListWindow("NvVars", "Varwind", VARWIN_DEFAULT_WIDTH, VARWIN_COLUMNS, parent, VARWIN_WIDEST_TEXT,
+                        VARWIN_FILL_COLUMN) {
   the_view = this;
   if (!the_model) the_model = new VarModel(qApp);
   varwin_set_observer(&OBSERVER);

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <cstring>
 
+#include "frontend/shell/qtbackend.h"
 #include "frontend/shell/textcodec.h"
 
 namespace {
@@ -109,7 +110,7 @@ QDialog *output_settings_build(const char *section, QWidget *owner, PrintSetting
     QObject::connect(button, &QPushButton::clicked, d, [d, prefs] {
       // Modal over Output Settings, which takes no input meanwhile.
       QDialog *p = printer_prefs_build(prefs, d);
-      p->exec();
+      (void)run_box(p);
       (void)printer_prefs_finish(p, prefs, prefs->section);
       delete p;
     });

@@ -142,7 +142,7 @@ bool print_dialog(QPrinter *printer, QWidget *owner, bool offer_selection, bool 
   d.setOption(QAbstractPrintDialog::PrintSelection, offer_selection);
   printer->setCopyCount(1);
   printer->setCollateCopies(true);
-  if (d.exec() != QDialog::Accepted) return false;
+  if (!run_box(&d) || d.result() != QDialog::Accepted) return false;
   *selection = offer_selection && printer->printRange() == QPrinter::Selection;
   // The dialog checks a relative file name in the working folder but hands
   // it on from the home folder: the file goes where it was checked, as
@@ -156,7 +156,7 @@ bool print_dialog(QPrinter *printer, QWidget *owner, bool offer_selection, bool 
 bool output_settings(QWidget *owner, PrintSettings *s) {
   if (viewer_print_hooks.output_settings) return viewer_print_hooks.output_settings(owner, s);
   QDialog *d = output_settings_build(s->section, owner, s);
-  d->exec();
+  (void)run_box(d);
   const bool ok = output_settings_finish(d, s->section);
   delete d;
   return ok;

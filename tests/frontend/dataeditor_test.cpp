@@ -22,6 +22,8 @@
 #include "engine/session/settings.h"
 #include "frontend/editors/deditframe.h"
 #include "frontend/shell/appicons.h"
+#include "frontend/shell/handles.h"
+#include "frontend/shell/qtbackend.h"
 #include "frontend/shell/mainframe.h"
 #include "frontend/shell/nuvraapp.h"
 #include "session_driver.h"
@@ -204,6 +206,23 @@ class DataEditorTest : public QObject {
         dedit_frame_command(DCMD_FONT);
         check(dialog_seen && mono, "a fixed-pitch font dialog");
         check(dedit_state()->text_height > height_before, "the grid laid out in the new font");
+        // The delete options show their caption whole, however short the
+        // options are.
+        DeditDeleteChoice choice;
+        choice.labels[0] = "Delete variable yy";
+        choice.labels[1] = "Delete observation 1";
+        choice.labels[2] = "Delete obs where yy == 1";
+        int width = -1, room = 0;
+        QTimer::singleShot(50, [&] {
+          for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == "NVDELETE" && w->isVisible()) {
+              width = w->width();
+              room = caption_room(w);
+              qobject_cast<QDialog *>(w)->reject();
+            }
+        });
+        check(dedit_qt_host()->delete_dialog(handle_of(f), choice) == -1, "the delete options cancelled");
+        check(room > 0 && width >= room, QString("the delete options %1 wide for a caption of %2").arg(width).arg(room));
         f->close();
       });
       poll->start(20);

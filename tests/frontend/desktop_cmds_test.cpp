@@ -518,42 +518,22 @@ class DesktopCmdsTest : public QObject {
           "Ctrl+1 in the Viewer: the main window active and above it");
   }
 
-  // Exit walks the windows below the main window: a graph window or Viewer
-  // right below it is closed and the main window stays; with none below
-  // (the Viewer above it), the main window is asked (its close checks show
-  // the exit box).
-  void exit_walks_below_main() {
+  // Exit asks the main window whatever windows are open: with a graph
+  // window and a Viewer below it, neither is closed in its place, and the
+  // main window's close checks show the exit box at once (answered Cancel
+  // here, which keeps the graph window).
+  void exit_asks_the_main_window() {
     MainFrame *f = MainFrame::instance();
     const std::vector<GraphFrame *> g = graph_frames();
     check(g.size() == 1, QString("one graph window (%1)").arg(g.size()));
-    if (g.size() == 1) {
-      check(stack_above(f, g.front()), "the graph window below the main window");
-      forget();
-      f->OnCommand(141);
-      check(settles([] { return graph_frames().empty(); }) && exits.isEmpty(),
-            "Exit closes the graph window below, not the main window");
-    }
+    if (g.size() == 1) check(stack_above(f, g.front()), "the graph window below the main window");
     const std::vector<QWidget *> vs = viewer_windows();
     check(vs.size() == 1, QString("one Viewer window (%1)").arg(vs.size()));
-    if (vs.size() != 1) return;
-    QWidget *v = vs.front();
-    check(stack_above(f, v), "the Viewer below the main window");
-    forget();
-    const int before = viewer_count();
-    f->OnCommand(141);
-    check(settles([before] { return viewer_count() == before - 1 && viewer_windows().empty(); }) &&
-              exits.isEmpty(),
-          "Exit closes the Viewer below, not the main window");
-    // A Viewer above the main window is not below it.
-    f->OnCommand(80);
-    check(settles([] { return viewer_windows().size() == 1; }), "a Viewer again");
-    if (viewer_windows().empty()) return;
-    v = viewer_windows().front();
-    check(stack_above(v, f), "the Viewer above the main window");
+    if (vs.size() == 1) check(stack_above(f, vs.front()), "the Viewer below the main window");
     forget();
     f->OnCommand(141);
-    // (Its close takes the floating Viewers with it.)
-    check(settles([] { return !exits.isEmpty(); }), "Exit with nothing to close below asks the main window");
+    check(settles([] { return !exits.isEmpty(); }), "Exit with a graph window and a Viewer below asks the main window");
+    check(graph_frames().size() == g.size(), "Exit cancelled keeps the graph window");
   }
 
   // ---- a graph window's repaint and its closing ---------------------------------------------
@@ -691,7 +671,7 @@ class DesktopCmdsTest : public QObject {
       keyq_push_string("graph7 y x\r");
     });
     steps.push_back([&] {
-      exit_walks_below_main();
+      exit_asks_the_main_window();
       // A --more-- a do-file meets.
       QFile more("more.do");
       check(more.open(QIODevice::WriteOnly) &&

@@ -16,18 +16,24 @@
 #include <QToolButton>
 #include <QFontDatabase>
 #include <QTemporaryDir>
+#include <QDir>
+#include <QFile>
 #include <QTextBlock>
 #include <QtTest>
 #include <cstdio>
+#include <cerrno>
 #include <cstdlib>
+#include <unistd.h>
 
 #include "editors/doefile.h"
 #include "editors/doerun.h"
 #include "engine/core/tmpfiles.h"
+#include "engine/session/filelayer.h"
 #include "frontend/editors/doeframe.h"
 #include "frontend/editors/doewindow.h"
 #include "frontend/shell/handles.h"
 #include "platform/settings_store.h"
+#include "qt_turns.h"
 #include "support/files.h"
 #include "w/keyq_text.h"
 #include "viewer/viewer.h"
@@ -404,6 +410,11 @@ class DoEditWindowsTest : public QObject {
       }
     });
     poll.start();
+    qt_turns_until([] {
+      for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == "CustomizeSheet" && w->isVisible()) return false;
+      return true;
+    });
     QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(4, 4), bar->mapToGlobal(QPoint(4, 4)));
     QApplication::sendEvent(bar, &click);
     poll.stop();
@@ -413,6 +424,99 @@ class DoEditWindowsTest : public QObject {
     QCOMPARE(categories, (QStringList{"File", "Edit", "Search", "Tools", "All Commands", "Built-in Menus",
                                       "New Menu"}));
     QCOMPARE(tools, (QStringList{"Do", "Run", "Do Selection", "Do to Bottom", "Preview File in Viewer"}));
+  }
+
+  // Yes on the save question closes only what was saved.  A save into a
+  // folder that was removed, and one whose write fails on the way to the
+  // disk (the sync seam: a lost device, which a read-only folder would not
+  // give root), keep the document open, modified and named as before, and
+  // the old file whole; the frame's close and the single-document window's
+  // Save do the same.
+  void aFailedSaveKeepsTheDocument() {
+    const std::string gone = d_ + "/gone";
+    const std::string kept = d_ + "/kept.do";
+    struct Case {
+      const char *what;
+      bool titled;    // the document has a file of its own
+      bool fault;     // the write fails at the sync (else: the folder is gone)
+      bool by_frame;  // asked by the frame's close, not the tab's
+    };
+    const Case cases[] = {
+        {"titled, folder removed", true, false, false},
+        {"titled, write fault", true, true, false},
+        {"untitled, folder removed", false, false, false},
+        {"untitled, write fault", false, true, false},
+        {"the frame's close, write fault", true, true, true},
+    };
+    for (const Case &c : cases) {
+      const QString what = c.what;
+      QVERIFY2(QDir().mkpath(QString::fromStdString(gone)), c.what);
+      test_write_file(gone + "/g.do", "old\r\n");
+      test_write_file(kept, "old\r\n");
+      const std::string file = c.fault ? kept : gone + "/g.do";
+      CDoFileEditor *f = frame();
+      CDoFileView *v = nullptr;
+      if (c.titled) {
+        QVERIFY2(f->OpenFile(QString::fromStdString(file)), c.what);
+        v = f->GetActiveEditView();
+      } else {
+        v = f->NewDocument();
+      }
+      QVERIFY2(v, c.what);
+      const QString title = v->title;
+      v->setPlainText("new text");
+      v->document()->setModified(true);
+      if (!c.fault) {
+        QVERIFY2(std::remove((gone + "/g.do").c_str()) == 0 && rmdir(gone.c_str()) == 0, c.what);
+      } else {
+        file_sync_hook = [](int) {
+          errno = EIO;
+          return -1;
+        };
+      }
+      ui_fake().boxes.clear();
+      if (!c.titled) {
+        ui_fake().file_answers.push_back({file, 0});
+        // Yes to replacing the file that is there.
+        if (c.fault) ui_fake().box_answers = {0};
+      }
+      ui_fake().exit_answers = {6};
+      if (c.by_frame)
+        QVERIFY2(!f->close(), c.what);
+      else
+        f->CloseDocument(v);
+      file_sync_hook = nullptr;
+      QVERIFY2(f->tabs()->indexOf(v) >= 0, c.what);
+      QVERIFY2(v->document()->isModified(), c.what);
+      QCOMPARE(v->toPlainText(), QString("new text"));
+      QCOMPARE(v->title, title);
+      QCOMPARE(f->tabs()->tabText(f->tabs()->indexOf(v)), title);
+      QCOMPARE(v->untitled, !c.titled);
+      if (c.titled) QCOMPARE(v->path, QString::fromStdString(file));
+      QCOMPARE(last_box(), QString::fromStdString("Could not open\r\n" + file + "\r\nfor writing."));
+      if (c.fault) QCOMPARE(test_read_file(kept), std::string("old\r\n"));
+      QVERIFY2(!QFile::exists(QString::fromStdString(gone + "/g.do")) || c.fault, c.what);
+      v->document()->setModified(false);
+      QVERIFY(f->close());
+      flush_deletes();
+      (void)what;
+    }
+    // The single-document window's Save leaves the old file as it was too.
+    DoeWindow *w = doewindow_open(true, kept.c_str());
+    QVERIFY(w);
+    w->edit()->setPlainText("new text");
+    w->edit()->document()->setModified(true);
+    file_sync_hook = [](int) {
+      errno = EIO;
+      return -1;
+    };
+    QCOMPARE(w->Save(), 1);
+    file_sync_hook = nullptr;
+    QVERIFY(w->edit()->document()->isModified());
+    QCOMPARE(test_read_file(kept), std::string("old\r\n"));
+    w->edit()->document()->setModified(false);
+    QVERIFY(w->close());
+    flush_deletes();
   }
 
   void closingAsksEachAndKeepsPlacement() {
@@ -456,6 +560,10 @@ class DoEditWindowsTest : public QObject {
       d->size->setText("14");
       d->ok();
     });
+    qt_turns_until([f] {
+      auto *d = f->findChild<DoePrefsDialog *>();
+      return !d || !d->isVisible();
+    });
     f->OnCommand(32839);
     for (CDoFileView *v : {a, b}) QCOMPARE(v->font().pointSize(), 14);
     QVERIFY(a->document()->isModified());
@@ -485,6 +593,10 @@ class DoEditWindowsTest : public QObject {
       QVERIFY(doedit_autoindent);
       for (QPushButton *p : d->findChildren<QPushButton *>())
         if (p->text() == "&Cancel") p->click();
+    });
+    qt_turns_until([w] {
+      auto *d = w->findChild<DoePrefsDialog *>();
+      return !d || !d->isVisible();
     });
     w->OnCommand(106);
     QVERIFY(!doedit_autoindent);
@@ -670,6 +782,10 @@ class DoEditWindowsTest : public QObject {
       QVERIFY(g);
       g->field()->setText("9999");
       g->ok();
+    });
+    qt_turns_until([f] {
+      auto *g = f->findChild<DoeGotoDialog *>();
+      return !g || !g->isVisible();
     });
     f->OnCommand(32843);
     QCOMPARE(v->textCursor().position(), 19);

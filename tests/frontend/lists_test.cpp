@@ -333,9 +333,15 @@ class ListsTest : public QObject {
       h->resizeSection(1, 200);
       h->resizeSection(2, 20);
       gui_vars_reset_columns();
-      check(h->sectionSize(0) == 70 && h->sectionSize(1) == 115 && h->sectionSize(2) >= 40 &&
-                h->sectionSize(3) >= 50,
-            "reset widths");
+      // Type and Format show their titles whole; Label takes the rest of
+      // the list's width, so that no column is behind the pane's edge.
+      const int others = h->sectionSize(0) + h->sectionSize(2) + h->sectionSize(3);
+      check(h->sectionSize(0) == 70 && h->sectionSize(2) >= std::max(40, h->sectionSizeHint(2)) &&
+                h->sectionSize(3) >= std::max(50, h->sectionSizeHint(3)) &&
+                h->sectionSize(1) == std::max(vl->viewport()->width() - others, h->sectionSizeHint(1)),
+            QString("reset widths %1 %2 %3 %4 in %5")
+                .arg(h->sectionSize(0)).arg(h->sectionSize(1)).arg(h->sectionSize(2)).arg(h->sectionSize(3))
+                .arg(vl->viewport()->width()));
       h->moveSection(h->visualIndex(0), 0);
       // At these widths "double" and "%10.0g" are drawn whole, not cut to
       // "do..." and "%10....": the ink of each reaches the end of its text.

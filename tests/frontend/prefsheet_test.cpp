@@ -11,7 +11,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -67,6 +69,7 @@ class PrefSheetTest : public QObject {
     QString caption;
     QStringList tabs;
     int index = -1;
+    bool whole = false;
     QDialog *second = nullptr;
     on_sheet(
         [&](QDialog *d) {
@@ -74,6 +77,10 @@ class PrefSheetTest : public QObject {
           auto *t = d->findChild<QTabWidget *>("tabs");
           for (int i = 0; i < t->count(); ++i) tabs << t->tabText(i);
           index = t->currentIndex();
+          // The row of tabs fits: every tab whole inside the bar, no arrows.
+          QTabBar *bar = t->tabBar();
+          whole = bar->tabRect(t->count() - 1).right() < bar->width() && bar->width() <= t->width();
+          for (QToolButton *arrow : bar->findChildren<QToolButton *>()) whole = whole && !arrow->isVisible();
           prefs_dialog_open(0);  // ignored while open: no second sheet
           second = prefsheet_current() == d ? nullptr : prefsheet_current();
         },
@@ -83,6 +90,7 @@ class PrefSheetTest : public QObject {
     QCOMPARE(tabs, (QStringList{"Result Colors", "Viewer Colors", "Data Editor", "Windowing",
                                 "Internet"}));
     QCOMPARE(index, PREFS_WINDOWING);
+    QVERIFY(whole);
     QVERIFY(!second);
     QVERIFY(!prefs_is_open());
   }

@@ -36,6 +36,7 @@
 #include "frontend/viewer/printdlg.h"
 #include "frontend/viewer/vdlgform.h"
 #include "platform/settings_store.h"
+#include "qt_turns.h"
 #include "frontend/viewer/viewerframe.h"
 #include "frontend/viewer/viewerprint.h"
 #include "viewer/find.h"
@@ -490,6 +491,7 @@ class ViewerWindowTest : public QObject {
       p->findChild<QLineEdit *>("1030")->setText("2.5");
       p->accept();
     });
+    qt_turns_until([] { return !QApplication::activeModalWidget() || QApplication::activeModalWidget()->objectName() != "Prprefs"; });
     prefs->click();
     delete d;
     QCOMPARE(s.colours.scheme, 1);
@@ -751,6 +753,7 @@ class ViewerWindowTest : public QObject {
       d->accept();
     });
     poll.start(20);
+    qt_turns_until([&answered] { return answered; });
     const PrintPaneResult r = viewer_print_pane(&v_->pane, frame_, false);
     poll.stop();
     QVERIFY(QDir::setCurrent(before));

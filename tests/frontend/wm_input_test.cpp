@@ -11,6 +11,9 @@
 //   dialog's reports, and the question before a modified document closes,
 //   which has the caption "Nuvra 10" and the buttons Yes, No and Cancel.
 #include <QAbstractButton>
+#include <QDockWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -29,11 +32,13 @@
 #include "frontend/editors/deditframe.h"
 #include "frontend/editors/doeedit.h"
 #include "frontend/editors/doeframe.h"
+#include "frontend/graphwin/graphframe.h"
 #include "frontend/shell/mainframe.h"
 #include "frontend/shell/nuvraapp.h"
 #include "w/bridge.h"
 #include "w/keyqueue.h"
 #include "session_driver.h"
+#include "support/files.h"
 #include "wm_tools.h"
 
 namespace {
@@ -317,8 +322,125 @@ class WmInputTest : public QObject {
     box_acts(acts, "the save question answered by No", close_key, view_owner, question, {}, "&No");
     acts.push_back({"No closes the document unsaved", [] { return true; },
                     [view] { return !*view || editor()->tabs()->indexOf(*view) < 0; }});
+    // A box whose owner goes under it: the save question of a new modified
+    // document, whose view is then deleted (as a program closing it
+    // would).  The box goes with its owner, the wait ends as Cancel, and
+    // the frame takes input again.
+    acts.push_back({"a new modified document",
+                    [view] {
+                      editor()->OnCommand(57600);
+                      *view = editor()->GetActiveEditView();
+                      return *view && x_activate(editor()->winId()) && x_click(centre_of(*view)) &&
+                             x_run("xdotool", {"type", "delta"});
+                    },
+                    [view] { return *view && (*view)->document()->isModified(); }});
+    acts.push_back({"the save question of the new document", close_key, [] {
+                      QMessageBox *b = shown_box();
+                      return b && wm_frame(b->winId()).isValid();
+                    }});
+    acts.push_back({"the box's owner closed under it", [view] {
+                      delete view->data();
+                      return true;
+                    },
+                    [] { return !shown_box() && editor() && editor()->isEnabled(); }, 0, 5000});
+    acts.push_back({"the frame takes keys after its box's owner went",
+                    [] { return x_activate(editor()->winId()) && x_key("ctrl+n"); },
+                    [view] {
+                      *view = editor() ? editor()->GetActiveEditView() : nullptr;
+                      return *view != nullptr;
+                    }});
     acts.push_back({"the Do-file Editor closed by Alt+F4",
                     [] { return x_activate(editor()->winId()) && x_key("alt+F4"); }, [] { return !editor(); }});
+    return acts;
+  }
+
+  static GraphFrame *graph_frame() { return shown_window<GraphFrame>(); }
+  static QDialog *exit_box() { return shown_window<QDialog>("EXITSAVEDLG"); }
+  static bool floating_viewer() {
+    for (QWidget *w : QApplication::topLevelWidgets())
+      if (auto *d = qobject_cast<QDockWidget *>(w); d && d->isVisible() && d->isFloating() && w->objectName().startsWith("Viewer"))
+        return true;
+    return false;
+  }
+
+  // File > Exit with a graph window, a floating Viewer and a modified
+  // do-file open: the main window's close checks run in their order, none
+  // of the other windows is closed in the main window's place.  The
+  // do-file's question comes first (Cancel refuses the exit and asks
+  // nothing more), then, after No, the data's exit save dialog, modal for
+  // the whole application: a click on the graph window's menu bar opens no
+  // menu.  Don't Save ends the program.
+  static std::vector<Act> exit_acts(bool *ended) {
+    std::vector<Act> acts;
+    acts.push_back({"a modified do-file beside the graph and the Viewer", [] { return gui_doedit_open(nullptr), true; },
+                    [] {
+                      CDoFileEditor *e = editor();
+                      CDoFileView *v = e ? e->GetActiveEditView() : nullptr;
+                      if (!v || !wm_frame(e->winId()).isValid()) return false;
+                      v->setPlainText("alpha");
+                      v->document()->setModified(true);
+                      return graph_frame() && floating_viewer();
+                    }});
+    const auto file_exit = [] {
+      MainFrame *f = MainFrame::instance();
+      return x_activate(f->winId()) && x_key("alt+f") &&
+             wait_until([] { return shown_window<QMenu>() != nullptr; }, 5000) && x_key("x");
+    };
+    const auto doe_question = [] {
+      QMessageBox *b = shown_box();
+      return b && b->text().contains("has been modified") && wm_frame(b->winId()).isValid();
+    };
+    acts.push_back({"File > Exit asks about the do-file first", file_exit, doe_question});
+    acts.push_back({"Cancel at the do-file's question keeps everything", [] { return x_key("Escape"); }, [] {
+                      return !shown_box() && !exit_box() && editor() && graph_frame() && MainFrame::instance()->isVisible();
+                    }, 500});
+    acts.push_back({"File > Exit again asks about the do-file", file_exit, doe_question});
+    acts.push_back({"No, then the exit save dialog",
+                    [] {
+                      QMessageBox *b = shown_box();
+                      QAbstractButton *no = b ? button_of(b, "&No") : nullptr;
+                      return no && x_click(centre_of(no));
+                    },
+                    [] {
+                      QDialog *d = exit_box();
+                      return d && wm_frame(d->winId()).isValid();
+                    }});
+    acts.push_back({"the exit save dialog as it shows",
+                    [] {
+                      QDialog *d = exit_box();
+                      MainFrame *f = MainFrame::instance();
+                      auto *b = qobject_cast<QMessageBox *>(d);
+                      check(b && b->text() == "Save changes to data before exiting?" && x_title(d->winId()) == "Exit Nuvra",
+                            "the exit save dialog's text and caption");
+                      check(d->windowModality() == Qt::ApplicationModal && QApplication::activeModalWidget() == d,
+                            "the exit save dialog is modal for the application");
+                      check(x_transient_for(d->winId()) == f->winId(), "the exit save dialog is transient for the main window");
+                      const QRect box = wm_frame(d->winId()), frame = wm_frame(f->winId());
+                      const QPoint off = box.center() - frame.center();
+                      check(std::abs(off.x()) <= 16 && std::abs(off.y()) <= 16,
+                            "the exit save dialog " + rect_text(box) + " not centred over the main window " + rect_text(frame));
+                      // A click on the graph window's menu bar.
+                      GraphFrame *g = graph_frame();
+                      QMenuBar *bar = g ? g->menuBar() : nullptr;
+                      QAction *first = bar && !bar->actions().isEmpty() ? bar->actions().front() : nullptr;
+                      return first && x_click(bar->mapToGlobal(bar->actionGeometry(first).center()));
+                    },
+                    [] {
+                      if (QMenu *m = shown_window<QMenu>()) {
+                        check(false, "a click on the graph window opened its menu under the exit save dialog");
+                        m->close();
+                      }
+                      return exit_box() && exit_box()->isVisible();
+                    },
+                    700});
+    acts.push_back({"Don't Save ends the program", [ended] {
+                      QDialog *d = exit_box();
+                      auto *b = qobject_cast<QMessageBox *>(d);
+                      QAbstractButton *dont = b ? button_of(b, "&Don't Save") : nullptr;
+                      *ended = dont && x_click(centre_of(dont));
+                      return *ended;
+                    },
+                    [] { return true; }});
     return acts;
   }
 
@@ -349,9 +471,17 @@ class WmInputTest : public QObject {
       check(cmd_last_rc == 0, QString("the data after the Data Editor (rc %1)").arg(cmd_last_rc));
       script = std::make_unique<Script>(do_file_editor_acts(&view));
       check(wait_until([&] { return script->finished(); }, 240000), "the Do-file Editor's script ran to its end");
-      keyq_push_string("exit, clear\r");
+      test_write_file("shown.txt", "a text for the Viewer\n");
+      keyq_push_string("graph7 x x\r");
+      keyq_push_string("view shown.txt\r");
     });
+    // The exit's script ends the program: the session ends with it.
+    bool ended = false;
+    steps.push_back([&] { script = std::make_unique<Script>(exit_acts(&ended)); });
     session_run_checked(app, steps, failures);
+    check(ended, "File > Exit's script reached Don't Save");
+    for (const QString &fault : failures) qWarning("%s", qPrintable(fault));
+    QVERIFY2(failures.isEmpty(), "see the warnings above");
     app->ExitInstance();
   }
 };

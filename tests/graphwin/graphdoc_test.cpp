@@ -91,6 +91,15 @@ TEST_F(GraphDoc, SaveChangesNoCancelYes) {
   EXPECT_FALSE(graphwin_save_modified(&ctx));
   EXPECT_TRUE(gph_is_dirty(&ctx));
   ASSERT_EQ(ui_fake().calls.empty(), false);
+  // The question is a Yes / No / Cancel box owned by the graph's view.
+  const std::string text =
+      "You have not saved changes you have made.\nDo you want to save changes before leaving edit mode?";
+  EXPECT_EQ(ui_fake().calls.back(), "yes_no_cancel_box(40," + text + ",Save changes?)");
+  EXPECT_EQ(ui_fake().count("exit_save_dialog"), 0);
+  // The Graph Editor's frame asks under the graph's name in a box of its own.
+  ui_fake().exit_answers = {2};
+  EXPECT_FALSE(graphwin_save_modified(&ctx, "Save changes to g1?", 77));
+  EXPECT_EQ(ui_fake().calls.back(), "yes_no_cancel_box(77," + text + ",Save changes to g1?)");
   ui_fake().exit_answers = {7};
   EXPECT_TRUE(graphwin_save_modified(&ctx));
   EXPECT_FALSE(gph_is_dirty(&ctx));

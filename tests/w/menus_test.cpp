@@ -392,46 +392,23 @@ TEST_F(Menus, DispatchOfWindowsHelpAndTheMoreCondition) {
   EXPECT_TRUE(f.calls.empty());
 }
 
-// Exit (141) closes the nearest Viewer, graph window, Data Editor or dialog
-// window below the main window in its place; the Results window, or no such
-// window at all, leaves the main window to close.  The User menu's "XEQ
-// exit" always closes the main window.
-TEST_F(Menus, ExitClosesTheNearestWindowBelowTheMainWindow) {
+// Exit (141) asks the main window to close, which runs its close checks,
+// whatever other windows (Viewers, graph windows) are open: none of them
+// is closed in its place.  The User menu's "XEQ exit" does the same.
+TEST_F(Menus, ExitAsksTheMainWindowWhateverWindowsAreOpen) {
   menus_build();
   UiFake &f = ui_fake();
   static int main_closes = 0;
   dispatch_hooks.close_main = [] { ++main_closes; };
-  static std::vector<std::pair<UiId, int>> below;
-  const UiId a = f.add_window("a"), b = f.add_window("b"), c = f.add_window("c");
-  const struct {
-    const char *what;
-    std::vector<std::pair<UiId, int>> below;
-    UiId closed;  // 0: the main window is asked
-  } cases[] = {
-      {"nothing below", {}, 0},
-      {"only other windows", {{a, EXIT_WALK_OTHER}, {b, EXIT_WALK_OTHER}}, 0},
-      {"the first closable one", {{a, EXIT_WALK_OTHER}, {b, EXIT_WALK_CLOSES}, {c, EXIT_WALK_CLOSES}}, b},
-      {"Results before it", {{a, EXIT_WALK_RESULTS}, {b, EXIT_WALK_CLOSES}}, 0},
-      {"Results after it", {{a, EXIT_WALK_CLOSES}, {b, EXIT_WALK_RESULTS}}, a},
-  };
-  for (const auto &k : cases) {
-    below = k.below;
-    dispatch_hooks.windows_below_main = [] { return below; };
-    main_closes = 0;
-    f.calls.clear();
-    dispatch_menu_command(0, CMD_EXIT, 0);
-    const std::vector<std::string> closed =
-        k.closed ? std::vector<std::string>{"window_close(" + std::to_string(k.closed) + ")"}
-                 : std::vector<std::string>{};
-    EXPECT_EQ(f.calls, closed) << k.what;
-    EXPECT_EQ(main_closes, k.closed ? 0 : 1) << k.what;
-  }
-  below = {{a, EXIT_WALK_CLOSES}};
-  main_closes = 0;
+  (void)f.add_window("viewer");
+  (void)f.add_window("graph");
   f.calls.clear();
-  menu_xeq(0, "XEQ exit");
-  EXPECT_TRUE(f.calls.empty());
+  dispatch_menu_command(0, CMD_EXIT, 0);
+  EXPECT_EQ(f.count("window_close"), 0);
   EXPECT_EQ(main_closes, 1);
+  menu_xeq(0, "XEQ exit");
+  EXPECT_EQ(f.count("window_close"), 0);
+  EXPECT_EQ(main_closes, 2);
 }
 
 TEST_F(Menus, ToolTipsAndAboutMemory) {

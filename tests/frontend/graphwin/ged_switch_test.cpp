@@ -50,7 +50,8 @@ namespace {
 struct Seen {
   std::vector<std::string> ran, captions, boxes;
   std::vector<UiId> box_owners;  // the window each box was shown over
-  std::vector<int> answers;  // exit_save_dialog's answers in turn: 6 Yes, 7 No, 2 Cancel
+  std::vector<int> answers;  // the save question's answers in turn: 6 Yes, 7 No, 2 Cancel
+  std::vector<UiId> ask_owners;  // the window each save question was owned by
   std::vector<bool> locks;
   bool runner_ok = true;
 } seen;
@@ -74,8 +75,9 @@ void script_backend() {
     qt_backend->frame()->editor_lock(w, on);
   };
   scripted.frame = scripted_frame;
-  scripted.exit_save_dialog = [](const char *, const char *caption) {
+  scripted.yes_no_cancel_box = [](UiId owner, const char *caption, const char *) {
     seen.captions.push_back(caption);
+    seen.ask_owners.push_back(owner);
     if (seen.answers.empty()) return 2;
     const int a = seen.answers.front();
     seen.answers.erase(seen.answers.begin());
@@ -196,6 +198,8 @@ class GedSwitchTest : public QObject {
     seen.answers = {7, 2};
     f->ToggleEditor();
     QCOMPARE(seen.captions, (std::vector<std::string>{"Save changes to g1?", "Save changes to g2?"}));
+    // The frame owns the question of the editor's end.
+    QCOMPARE(seen.ask_owners, (std::vector<UiId>{handle_of(f), handle_of(f)}));
     QVERIFY(!gph_is_dirty(g1));
     QVERIFY(gph_is_dirty(g2));
     QVERIFY(f->editing);

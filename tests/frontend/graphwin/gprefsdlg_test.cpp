@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -106,13 +107,20 @@ class GprefsDlgTest : public QObject {
 
  private:
   void withoutAGraphWindow() {
-    bool has_apply = true, second = false;
-    QStringList tabs;
+    bool has_apply = true, second = false, whole = false;
+    QStringList tabs, schemes;
+    QString chosen;
     on_sheet(
         [&](QDialog *d) {
           has_apply = apply_of(d) != nullptr;
           auto *t = d->findChild<QTabWidget *>("tabs");
           for (int i = 0; i < t->count(); ++i) tabs << t->tabText(i);
+          // The schemes the system ships, the current one selected; the
+          // row of tabs whole.
+          auto *list = control<QComboBox>(d, 0, 1040);
+          for (int i = 0; i < list->count(); ++i) schemes << list->itemText(i);
+          chosen = list->currentText();
+          whole = t->tabBar()->tabRect(t->count() - 1).right() < t->tabBar()->width();
           gph_prefs_dialog(0);  // ignored while open
           second = gprefsheet_current() != d;
         },
@@ -121,6 +129,9 @@ class GprefsDlgTest : public QObject {
     QVERIFY(!has_apply);
     QVERIFY(!second);
     QCOMPARE(tabs, (QStringList{"General", "Printer", "Clipboard"}));
+    QVERIFY2(schemes.contains("s2color"), qPrintable(schemes.join('|')));
+    QCOMPARE(chosen, QString("s2color"));
+    QVERIFY(whole);
     QVERIFY(!gprefs_sheet_is_open());
   }
 
