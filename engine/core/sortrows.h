@@ -50,11 +50,12 @@ struct RowAlloc {
 template <typename T>
 using RowVector = std::vector<T, RowAlloc<T>>;
 
-// The keys of a range copied out of the records, one row per position
-// (a number as its double, a string as its bytes), with the position's map
-// entry or observation number beside them.  The quicksort then scans rows in order instead of
-// reaching into records scattered over the data area; it makes the same
-// comparisons and exchanges, so the order comes out the same.
+// The keys of a range copied out of the records, one row per position (a
+// number as its double, a string as its bytes), with the position's map
+// entry or observation number beside them.  The quicksort then scans rows
+// in order instead of reaching into records scattered over the data area;
+// it makes the same comparisons and exchanges, so the order comes out the
+// same.
 struct KeyRows {
   RowVector<unsigned char> rows;
   RowVector<int32_t> map;
