@@ -145,11 +145,23 @@ struct Gather {
     while (active) {
       if (stoppable && (moved += (int64_t)active) >= LOOK_MOVES) {
         moved = 0;
-        if (stop_now()) {
+        // The walks under way are noted part way when they stop, and when
+        // the poll throws (the gather puts them back and throws again).
+        auto note_parts = [&] {
           for (size_t a = 0; a < active; ++a) {
             state[walks[a].seg] = SEG_PART;
             ends[walks[a].seg] = walks[a].hole;
           }
+        };
+        bool stop;
+        try {
+          stop = stop_now();
+        } catch (...) {
+          note_parts();
+          throw;
+        }
+        if (stop) {
+          note_parts();
           return;
         }
       }
@@ -410,17 +422,28 @@ static bool gather(bool stoppable) {
   // finds the observations either all where they were or all gathered.
   const BreakSwitch hold(false, !stoppable);
   bool walked = true;
-  if (bytes > 0 && pooled) {
-    g.hold_leaders_pooled();
-    if (data_gather_hook) data_gather_hook();
-    walked = g.walk_segments_pooled();
-    if (walked) g.walk_cycles_pooled(n);
-  } else if (bytes > 0) {
-    for (size_t k = 0; k < g.leaders.size(); ++k) memcpy(g.spare(k), g.record(g.leaders[k]), bytes);
-    if (data_gather_hook) data_gather_hook();
-    g.walk_segments(0, g.leaders.size());
-    walked = !g.stopped.load();
-    if (walked) g.walk_cycles(n);
+  if (bytes > 0) {
+    try {
+      if (pooled) {
+        g.hold_leaders_pooled();
+        if (data_gather_hook) data_gather_hook();
+        walked = g.walk_segments_pooled();
+        if (walked) g.walk_cycles_pooled(n);
+      } else {
+        for (size_t k = 0; k < g.leaders.size(); ++k) memcpy(g.spare(k), g.record(g.leaders[k]), bytes);
+        if (data_gather_hook) data_gather_hook();
+        g.walk_segments(0, g.leaders.size());
+        walked = !g.stopped.load();
+        if (walked) g.walk_cycles(n);
+      }
+    } catch (...) {
+      // A throw from the poll while the walks may stop (every walk then
+      // stopped between two moves): the leaders' records held in the
+      // spares go back before the spares are freed.  A walk of cycles
+      // that throws has every cycle whole, which needs nothing.
+      if (stoppable) g.put_back(n);
+      throw;
+    }
   } else {
     for (uint32_t p = 0; p < n; ++p) dataset.map[p] = (int32_t)p;
   }

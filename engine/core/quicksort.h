@@ -90,7 +90,8 @@ int sort_shuffle_ahead(int32_t lo, int32_t hi, int64_t n, SwapRef &swap_ref, Tou
       }
       swap(d[2 * t], d[2 * t + 1]);
     }
-    if (done + count < n && sort_shuffle_look(looks)) return 1;
+    // A look after every full batch, the last too, as sort_shuffle looks.
+    if ((done + count < n || count == BATCH) && sort_shuffle_look(looks)) return 1;
   }
   return 0;
 }

@@ -18,6 +18,7 @@
 #include "engine/core/errors.h"
 #include "engine/core/options.h"
 #include "engine/core/quicksort.h"
+#include "engine/core/sortrows.h"
 #include "engine/core/sortlist.h"
 #include "engine/core/testtrace.h"
 #include "engine/core/tmpfiles.h"
@@ -62,167 +63,6 @@ int sort_cmp_obs(int i, int j) { return sort_cmp_keys(sort_keys, sort_nkeys, i, 
 int64_t sort_key_rows_max = INT64_C(1) << 30;
 
 namespace {
-// Room for the rows of a sort, from the heap.  Rows are left as they come
-// (no value-initialisation): the sort writes every one before reading it.
-template <typename T>
-struct RowAlloc {
-  using value_type = T;
-  RowAlloc() = default;
-  template <typename U>
-  RowAlloc(const RowAlloc<U> &) {}
-  T *allocate(size_t n) { return static_cast<T *>(::operator new(n * sizeof(T))); }
-  void deallocate(T *p, size_t) { ::operator delete(p); }
-  template <typename U>
-  void construct(U *p) {
-    ::new ((void *)p) U;
-  }
-  template <typename U>
-  bool operator==(const RowAlloc<U> &) const {
-    return true;
-  }
-};
-template <typename T>
-using RowVector = std::vector<T, RowAlloc<T>>;
-
-// The keys of a range copied out of the records, one row per observation
-// (a number as its double, a string as its bytes), with the range's map
-// entries beside them.  The quicksort then scans rows in order instead of
-// reaching into records scattered over the data area; it makes the same
-// comparisons and exchanges, so the order comes out the same.
-struct KeyRows {
-  RowVector<unsigned char> rows;
-  RowVector<int32_t> map;
-  std::vector<int> widths;  // per key: 0 a number, else the string width
-  std::vector<unsigned char> spare;  // one row, for exchanges
-  size_t row = 0;
-  int64_t first = 0;
-
-  // -1 when the rows cannot be held, 0, 1 on Break, or the pool's code for
-  // a range that threw.
-  int fill(const int *keys, int nkeys, int lo, int hi) {
-    for (int n = 0; n < nkeys; ++n) {
-      int type = var_table.types[keys[n] - 1];
-      widths.push_back(type_is_str(type) ? type : 0);
-      row += type_is_str(type) ? (size_t)type : 8;
-    }
-    int64_t count = (int64_t)hi - lo + 1;
-    if ((int64_t)row * count > sort_key_rows_max) return -1;
-    try {
-      rows.resize(row * (size_t)count);
-      map.resize((size_t)count);
-      spare.resize(row);
-    } catch (const std::bad_alloc &) {
-      return -1;
-    }
-    first = lo;
-    return sort_ranges(count, [this, keys, nkeys, lo](int64_t, int64_t b, int64_t e) {
-      std::copy(dataset.map + lo - 1 + b, dataset.map + lo - 1 + e, map.begin() + b);
-      unsigned char *p = rows.data() + (size_t)b * row;
-      for (int i = lo + (int)b; i < lo + (int)e; ++i) {
-        for (int n = 0; n < nkeys; ++n) {
-          if (widths[(size_t)n]) {
-            memcpy(p, data_cellptr(keys[n], i), (size_t)widths[(size_t)n]);
-            p += widths[(size_t)n];
-          } else {
-            double x = data_getnum(keys[n], i);
-            memcpy(p, &x, 8);
-            p += 8;
-          }
-        }
-      }
-    });
-  }
-  const unsigned char *at(int64_t p) const { return rows.data() + (size_t)(p - first) * row; }
-  bool numbers_only() const {
-    return std::all_of(widths.begin(), widths.end(), [](int w) { return w == 0; });
-  }
-  int cmp(int64_t p, int64_t q) const {
-    const unsigned char *a = at(p);
-    const unsigned char *b = at(q);
-    for (int w : widths) {
-      int r;
-      if (w) {
-        r = sort_cmp_str(a, b, w);
-        a += w, b += w;
-      } else {
-        double x, y;
-        memcpy(&x, a, 8);
-        memcpy(&y, b, 8);
-        r = x < y ? -1 : (x > y ? 1 : 0);
-        a += 8, b += 8;
-      }
-      if (r) return r;
-    }
-    return 0;
-  }
-  void swap(int64_t p, int64_t q) {
-    unsigned char *a = rows.data() + (size_t)(p - first) * row;
-    unsigned char *b = rows.data() + (size_t)(q - first) * row;
-    memcpy(spare.data(), a, row);
-    memcpy(a, b, row);
-    memcpy(b, spare.data(), row);
-    std::swap(map[(size_t)(p - first)], map[(size_t)(q - first)]);
-  }
-  // The same exchange without the shared spare row, for several threads.
-  void swap_apart(int64_t p, int64_t q) {
-    unsigned char *a = rows.data() + (size_t)(p - first) * row;
-    std::swap_ranges(a, a + row, rows.data() + (size_t)(q - first) * row);
-    std::swap(map[(size_t)(p - first)], map[(size_t)(q - first)]);
-  }
-  // The order reached goes back into the observation map.
-  void store() const {
-    sort_ranges_all((int64_t)map.size(), [this](int64_t, int64_t b, int64_t e) {
-      std::copy(map.begin() + b, map.begin() + e, dataset.map + first - 1 + b);
-    });
-    dataset.scattered = true;
-  }
-};
-
-// Rows of numbers only, compared with the pivot's row, which the partition
-// does not move: below and above take every key's two comparisons without a
-// branch, so that the partition finds its exchanges by blocks.  A key
-// decides when it is below or above; neither (a NaN too) passes on to the
-// next, as in KeyRows::cmp.
-struct NumKeysPivot {
-  const KeyRows *k;
-  int64_t h;                   // the pivot's position
-  const unsigned char *pivot;  // and its row
-
-  int operator()(int64_t p) const { return k->cmp(p, h); }
-  bool below(int64_t p) const { return decides(p, [](double x, double y) { return x < y; }); }
-  bool above(int64_t p) const { return decides(p, [](double x, double y) { return x > y; }); }
-
- private:
-  static double key(const unsigned char *r, size_t n) {
-    double x;
-    memcpy(&x, r + 8 * n, 8);
-    return x;
-  }
-  // True when the first key that differs from the pivot's differs by rel.
-  template <typename Rel>
-  bool decides(int64_t p, Rel rel) const {
-    const unsigned char *a = k->at(p);
-    bool yes = false, tied = true;
-    for (size_t n = 0; n < k->widths.size(); ++n) {
-      const double x = key(a, n), y = key(pivot, n);
-      yes |= tied & rel(x, y);
-      tied &= !(x < y) & !(x > y);
-    }
-    return yes;
-  }
-};
-
-// One numeric key: its value and the map entry side by side, so that an
-// exchange moves one small row and a comparison is one of two doubles.
-struct NumRow {
-  double key;
-  int32_t map;
-
-  static int cmp(const NumRow &x, const NumRow &y) { return x.key < y.key ? -1 : (x.key > y.key ? 1 : 0); }
-  static bool below(const NumRow &x, const NumRow &p) { return x.key < p.key; }
-  static bool above(const NumRow &x, const NumRow &p) { return x.key > p.key; }
-};
-
 // Two numeric keys and the map entry in one row.  A byte, int or long key
 // is held as its cell's integer, which orders as its value does (the
 // missing codes lie above every number, in their order) and ties where it
@@ -258,32 +98,12 @@ struct PairRow : PairFields<A, B> {
   }
 };
 
-// The pivot's row held aside (the partition does not move it), with the
-// comparisons the partition makes by blocks.
-template <typename Row>
-struct RowPivot {
-  const Row *rows;  // rows[p - first]: the row of position p
-  int64_t first;
-  Row pivot;
-
-  int operator()(int64_t p) const { return Row::cmp(rows[p - first], pivot); }
-  bool below(int64_t p) const { return Row::below(rows[p - first], pivot); }
-  bool above(int64_t p) const { return Row::above(rows[p - first], pivot); }
-};
-
 // Shuffles and sorts the rows of positions first..last, then puts the
 // order reached into the observation map.  0, or 1 on Break.
 template <typename Row>
 int sort_rows(RowVector<Row> &rows, int first, int last) {
   Row *r = rows.data();  // r[p - first] is the row of position p
-  auto cmp = [r, first](int64_t p, int64_t q) { return Row::cmp(r[p - first], r[q - first]); };
-  auto swap = [r, first](int64_t p, int64_t q) { std::swap(r[p - first], r[q - first]); };
-  auto touch = [r, first](int64_t p) { return (const void *)(r + (p - first)); };
-  auto pivot = [r, first](int64_t h) { return RowPivot<Row>{r, first, r[h - first]}; };
-  test_trace("sort-shuffle");
-  int rc = sort_shuffle_ahead(first, last, (int64_t)last - first + 1, swap, touch);
-  test_trace("sort-partitions");
-  if (!rc) rc = sort_quick_pool(first, last, cmp, swap, pivot);
+  int rc = sort_rows_quick(r, first, last, (int64_t)last - first + 1, true);
   test_trace("sort-map");
   int32_t *m = dataset.map + first - 1;
   sort_ranges_all((int64_t)rows.size(), [m, r](int64_t, int64_t b, int64_t e) {
@@ -292,24 +112,6 @@ int sort_rows(RowVector<Row> &rows, int first, int last) {
   dataset.scattered = true;
   return rc;
 }
-
-// Room for the rows of first..last: false when they would pass the limit
-// or cannot be had.
-template <typename Row>
-bool rows_room(RowVector<Row> &rows, int first, int last) {
-  const size_t count = (size_t)last - first + 1;
-  if ((int64_t)(count * sizeof(Row)) > sort_key_rows_max) return false;
-  try {
-    rows.resize(count);
-  } catch (const std::bad_alloc &) {
-    return false;
-  }
-  return true;
-}
-
-// The records a copy of keys asks for ahead of the one it reads, so that
-// they are on the way from memory when the map scatters them.
-constexpr size_t KEY_AHEAD = 16;
 
 // The rows of one float or double key over first..last, in the current
 // order: -1 when they cannot be held, 0, 1 on Break, or the pool's code
@@ -632,24 +434,14 @@ static int sort_unordered(const int *keys, int nkeys, int first, int last) {
   }
   const int64_t n = (int64_t)last - first + 1;
   KeyRows k;
-  if (const int filled = k.fill(keys, nkeys, first, last); filled >= 0) {
+  auto map_entry = [](int i) { return dataset.map[i - 1]; };
+  auto position = [](int i) { return i; };
+  if (const int filled = k.fill(keys, nkeys, first, last, map_entry, position); filled >= 0) {
     if (filled) return filled;
-    auto cmp = [&k](int64_t p, int64_t q) { return k.cmp(p, q); };
-    auto swap = [&k](int64_t p, int64_t q) { k.swap(p, q); };
-    // Over the pool, exchanges without the one spare row.
-    auto swap_apart = [&k](int64_t p, int64_t q) { k.swap_apart(p, q); };
-    const bool pooled = sort_on_pool(n);
-    test_trace("sort-shuffle");
-    int rc = sort_shuffle(first, last, n, swap);
-    test_trace("sort-partitions");
-    if (rc == 0 && k.numbers_only()) {
-      auto pivot = [&k](int64_t h) { return NumKeysPivot{&k, h, k.at(h)}; };
-      rc = pooled ? sort_quick_pool(first, last, cmp, swap_apart, pivot) : sort_quick_pivot(first, last, cmp, swap, pivot);
-    } else if (rc == 0) {
-      rc = pooled ? sort_quick_on_pool(first, last, cmp, swap_apart) : sort_quick(first, last, cmp, swap);
-    }
+    const int rc = key_rows_quick(k, n, true);
     test_trace("sort-map");
-    k.store();
+    k.store([](int64_t p, int32_t entry) { dataset.map[p - 1] = entry; });
+    dataset.scattered = true;
     return rc;
   }
   auto cmp = [](int64_t p, int64_t q) { return sort_cmp_obs((int)p, (int)q); };

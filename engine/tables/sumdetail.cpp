@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -113,11 +114,19 @@ BlockFormat block_format(bool format, int v, double p1) {
   BlockFormat b;
   sum_value_format(format, v, b.f);
   b.stats = b.f;
-  if (b.f[0] == '%' && b.f[1] == 'd') {
+  FormatSpec spec;
+  if (!dfmt_parse(b.f, 1, &spec) && spec.kind == 't') {
     char text[512];
     const int len = (int)strlen(numfmt_number_to(text, b.f, p1));
-    if (len > 9) memcpy(b.f, "%d", 3);
-    else b.shift = 9 - len;
+    if (len > 9) {
+      // The plain format of the date's own kind: %d for the older daily
+      // form, else %t and the kind's letter.
+      const char *after = b.f + 1 + (b.f[1] == '-' || b.f[1] == '~');
+      if (*after == 'd') memcpy(b.f, "%d", 3);
+      else snprintf(b.f, sizeof b.f, "%%t%c", spec.date_kind);
+    } else {
+      b.shift = 9 - len;
+    }
     b.stats = "%9.0g";
   }
   return b;

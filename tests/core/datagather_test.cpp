@@ -385,6 +385,56 @@ TEST_F(GatherStopsThreads, TheCommandsAroundAStoppedOneLeaveItToTheNext) {
   }
 }
 
+// A poll that throws inside the gather after a command (a window's handler,
+// say) leaves the gather with its throw, at 1, 2 and 16 threads: every
+// observation is then where the map says it is, the records held aside put
+// back before their spares went, and the next gather puts every record in
+// place.
+struct PollThrows {};
+int throw_at_drain = 0;
+
+TEST_F(GatherStopsThreads, APollThatThrowsLeavesEveryObservationWhereTheMapSays) {
+  int partly = 0;
+  for (int threads : {1, 2, 16}) {
+    pool_set_threads(threads);
+    for (int bytes : {1, 40, 130}) {
+      for (int drains : {1, 4, 40}) {
+        SCOPED_TRACE(testing::Message() << threads << " threads, " << bytes << " bytes, throw at drain " << drains);
+        const std::vector<int32_t> before = scattered(bytes, false, (uint32_t)(bytes * 7 + drains));
+        data_gather_min_bytes = 0;
+        const int32_t moved_before = out_of_place();
+        const UiBackend *saved = &ui();
+        UiBackend throwing = *saved;
+        throwing.drain = [] {
+          if (throw_at_drain > 0 && --throw_at_drain == 0) throw PollThrows{};
+        };
+        polltime = 0;
+        ui_set_backend(&throwing);
+        throw_at_drain = drains;
+        bool threw = false;
+        cmd_count_dispatch();
+        try {
+          data_gather_pending();
+        } catch (const PollThrows &) {
+          threw = true;
+        }
+        ui_set_backend(saved);
+        throw_at_drain = 0;
+        ASSERT_TRUE(map_is_permutation());
+        ASSERT_TRUE(observations_follow(before));
+        const int32_t left = out_of_place();
+        if (threw && left > 0 && left < moved_before) ++partly;
+        cmd_count_dispatch();
+        data_gather_pending();
+        EXPECT_EQ(out_of_place(), 0);
+        EXPECT_TRUE(observations_follow(before));
+      }
+    }
+  }
+  // Most throws found the walks part way.
+  EXPECT_GT(partly, 5);
+}
+
 #ifdef HEAP_SEAM
 // A Break that stops the walks part way, the heap refusing everything from
 // then on: the stop needs no memory, and leaves every observation where the

@@ -233,6 +233,147 @@ TEST_F(SortThreads, IndexSortsGiveTheOrderOfOneThread) {
   }
 }
 
+// The index sorts over copied rows and over the index itself (no room for
+// the rows) give the same index entry by entry, and the same generator, at
+// 1 and 16 threads: numeric and string keys, key lists, ties, missing
+// values, ascending, descending and constant ranges, 0, 1 and 2 entries.
+enum class IndexSort { BYVAR, BYVARS, IF };
+struct IndexCase {
+  const char *name;
+  IndexSort sort;
+  std::vector<int> keys;
+  int from_start, from_end;  // the entries: from_start + 1 .. N - from_end
+  bool identity;             // the index holds 1..N, else a scrambled order
+};
+const IndexCase index_cases[] = {
+    {"byvar kd", IndexSort::BYVAR, {KD}, 0, 0, false},
+    {"byvar kf", IndexSort::BYVAR, {KF}, 0, 0, false},
+    {"byvar kb3 (runs of ties)", IndexSort::BYVAR, {KB3}, 0, 0, false},
+    {"byvar kw (missing values)", IndexSort::BYVAR, {KW}, 0, 0, false},
+    {"byvar s", IndexSort::BYVAR, {S}, 0, 0, false},
+    {"byvar c (constant)", IndexSort::BYVAR, {C}, 0, 0, false},
+    {"byvar id (ascending)", IndexSort::BYVAR, {ID}, 0, 0, true},
+    {"byvar dn (descending)", IndexSort::BYVAR, {DN}, 0, 0, true},
+    {"byvar kd in 38..N-50", IndexSort::BYVAR, {KD}, 37, 50, false},
+    {"byvars kd", IndexSort::BYVARS, {KD}, 0, 0, false},
+    {"byvars s", IndexSort::BYVARS, {S}, 0, 0, false},
+    {"byvars kf ki", IndexSort::BYVARS, {KF, KI}, 0, 0, false},
+    {"byvars kb kd", IndexSort::BYVARS, {KB, KD}, 0, 0, false},
+    {"byvars s kb", IndexSort::BYVARS, {S, KB}, 0, 0, false},
+    {"byvars kb3 s kl", IndexSort::BYVARS, {KB3, S, KL}, 0, 0, false},
+    {"byvars dn kb (descending)", IndexSort::BYVARS, {DN, KB}, 0, 0, true},
+    {"byvars c (constant)", IndexSort::BYVARS, {C}, 0, 0, false},
+    {"if kf, missing test kd", IndexSort::IF, {KF, KD}, 0, 0, false},
+    {"if kd in 3..N-1", IndexSort::IF, {KD, 0}, 2, 1, false},
+};
+
+struct IndexOutcome {
+  std::vector<int32_t> index;
+  int32_t state = 0;
+  int rc = -1;
+  bool operator==(const IndexOutcome &o) const { return index == o.index && state == o.state && rc == o.rc; }
+};
+
+IndexOutcome run_index_sort(const IndexCase &c, int32_t n) {
+  if (c.identity)
+    for (int i = 1; i <= n; ++i) data_putlong(IX, i, i);
+  var_table.sort_list[0] = 0;
+  rand_seed_set(1001);
+  poll_counter = 0;
+  const int first = 1 + c.from_start, last = n - c.from_end;
+  IndexOutcome got;
+  std::vector<int> list = c.keys;
+  list.push_back(0);
+  switch (c.sort) {
+    case IndexSort::BYVAR: got.rc = sort_index_byvar(c.keys[0], IX, first, last); break;
+    case IndexSort::BYVARS: got.rc = sort_index_byvars(list.data(), IX, first, last, false); break;
+    case IndexSort::IF: got.rc = sort_index_if(c.keys[0], IX, first, last, c.keys[1]); break;
+  }
+  for (int i = 1; i <= n; ++i) got.index.push_back(data_getlong(IX, i));
+  got.state = rand_seed_get();
+  return got;
+}
+
+TEST_F(SortThreads, IndexSortsInCopiedRowsGiveTheIndexOfTheSortInPlace) {
+  const int32_t sizes[] = {0, 1, 2, 3, 2001, 30000};
+  for (int threads : {1, 16}) {
+    PoolThreads pt(threads);
+    // Over the pool, ranges and tasks cut small so that their edges fall
+    // anywhere.
+    sort_pool_sizes = threads == 1 ? SortPoolSizes{} : SortPoolSizes{2, 29, 17};
+    for (const IndexCase &c : index_cases) {
+      for (int32_t n : sizes) {
+        if (n < c.from_start + c.from_end) continue;
+        SCOPED_TRACE(testing::Message() << c.name << ", " << n << " observations, " << threads << " threads");
+        IndexOutcome got[2];
+        for (int in_place = 0; in_place < 2; ++in_place) {
+          sort_key_rows_max = in_place ? 0 : saved_rows_max;
+          refill(n);
+          got[in_place] = run_index_sort(c, n);
+        }
+        sort_key_rows_max = saved_rows_max;
+        ASSERT_EQ(got[0].rc, 0);
+        EXPECT_TRUE(got[0] == got[1]);
+        // The entries still name every observation once.
+        if (c.sort != IndexSort::IF || c.from_start + c.from_end == 0) {
+          std::vector<int32_t> set = got[0].index;
+          std::sort(set.begin(), set.end());
+          for (int32_t i = 0; i < n; ++i) ASSERT_EQ(set[(size_t)i], i + 1);
+        }
+      }
+    }
+  }
+}
+
+int polls_left = 0;
+void break_at_poll() {
+  if (polls_left > 0 && --polls_left == 0) break_pending = 1;
+}
+
+// A Break raised at the k-th poll ends both sorts at the same step, in the
+// scan, the shuffle or the quicksort: r(1) and the same index, entry by
+// entry, at one thread; over the pool r(1) or 0, with the index still
+// naming every observation once.
+TEST_F(SortThreads, ABreakEndsTheIndexSortsAtTheSameStep) {
+  const int32_t saved_pollrate = pollrate;
+  constexpr int32_t N = 30000;
+  const IndexCase *chosen[] = {&index_cases[0], &index_cases[4], &index_cases[11], &index_cases[7]};
+  for (int threads : {1, 16}) {
+    PoolThreads pt(threads);
+    sort_pool_sizes = threads == 1 ? SortPoolSizes{} : SortPoolSizes{2, 1024, 4096};
+    for (const IndexCase *c : chosen) {
+      for (int polls : {1, 2, 50, 29999, 30001, 30300, 45000, 120000}) {
+        SCOPED_TRACE(testing::Message() << c->name << ", Break at poll " << polls << ", " << threads << " threads");
+        IndexOutcome got[2];
+        for (int in_place = 0; in_place < 2; ++in_place) {
+          sort_key_rows_max = in_place ? 0 : saved_rows_max;
+          refill(N);
+          pollrate = 1;
+          polls_left = polls;
+          pump_drain_hook = break_at_poll;
+          got[in_place] = run_index_sort(*c, N);
+          pump_drain_hook = nullptr;
+          pollrate = saved_pollrate;
+          got[in_place].state = break_pending;  // the generator's state counts no more
+          break_pending = 0;
+        }
+        sort_key_rows_max = saved_rows_max;
+        std::vector<int32_t> set = got[0].index;
+        std::sort(set.begin(), set.end());
+        for (int32_t i = 0; i < N; ++i) ASSERT_EQ(set[(size_t)i], i + 1);
+        if (threads == 1) {
+          EXPECT_TRUE(got[0] == got[1]);
+          if (polls_left == 0) {
+            EXPECT_EQ(got[0].rc, 1);
+          }
+        } else {
+          EXPECT_TRUE(got[0].rc == 0 || got[0].rc == 1) << got[0].rc;
+        }
+      }
+    }
+  }
+}
+
 // A SIGINT sent after delay microseconds, from a thread of the test, to the
 // engine's thread (sent to the process, the sender itself could take it).
 struct BreakLater {
