@@ -72,8 +72,11 @@ bool dct_line_in_block(DctReader &r) {
   return true;
 }
 
-// Reads the next line into r.line: 0, -1 at the end of the file, 611, 691
-// when a read failed.  A final line without a line end is read as a line.
+constexpr int DCT_BROKEN = -2;  // a Break ended the text before the line's end
+
+// Reads the next line into r.line: 0, -1 at the end of the file,
+// DCT_BROKEN, 611, 691 when a read failed.  A final line without a line
+// end is read as a line; a line a Break cut short is not.
 int dct_read_line(DctReader &r, bool echo) {
   r.len = 0;
   int c = -1;
@@ -81,6 +84,7 @@ int dct_read_line(DctReader &r, bool echo) {
     while (r.len < r.lrecl && (c = r.getc()) >= 0)
       if (c != '\n') r.line[(size_t)r.len++] = (char)c;
     if (c < 0 && r.src.error) return 691;
+    if (c < 0 && r.src.broken) return DCT_BROKEN;
     if (r.len == 0 && c < 0) return -1;
   } else if (!dct_line_in_block(r)) {
     bool any = false;
@@ -100,6 +104,7 @@ int dct_read_line(DctReader &r, bool echo) {
       }
     }
     if (c < 0 && r.src.error) return 691;
+    if (c < 0 && r.src.broken) return DCT_BROKEN;
     if (c < 0 && !any) return -1;
   }
   r.line[(size_t)r.len] = 0;
@@ -596,11 +601,18 @@ void implied_decimals(std::string &f, int dec) {
   f.insert(f.size() - (size_t)dec, 1, '.');
 }
 
-// A data line: 0, -1 at the end, or a printed code.
+// A data line: 0, -1 at the end, 1 (the Break code) where a Break ended
+// the text, or a printed code.
 int data_line(DctReader &r) {
   const int rc = dct_read_line(r, false);
+  if (rc == DCT_BROKEN) return 1;
   return rc > 0 ? err_report(rc) : rc;
 }
+
+// The pending Break, counted as one poll step.  Once a Break has broken off
+// a read, the lines that came before it are read on to their end: the
+// observations they hold whole were read before the Break.
+int data_poll(const DctReader &r) { return poll_step() && !r.src.broken ? 1 : 0; }
 
 int dct_read_obs_fields(DataJob &job) {
   Dictionary &d = *job.d;
@@ -612,7 +624,7 @@ int dct_read_obs_fields(DataJob &job) {
   int64_t pos = 0;
   std::string field;
   for (size_t k = 0; k < d.cols.size(); k++) {
-    if (int brk = poll_step()) return brk;
+    if (int brk = data_poll(r)) return brk;
     const ColEntry &e = d.cols[k];
     while (cur < e.line) {
       const int rc = data_line(r);
@@ -647,15 +659,19 @@ int dct_read_obs_fields(DataJob &job) {
     if (field.empty() || field == "\"") field = ".";
     (void)infile_store_field(v, n, field.c_str(), job.handles.data(), v - 1, job.automatic, n);
   }
+  // The lines after the last field's: the observation's fields are whole
+  // when a Break ends the text among them.
+  int rc = 0;
   while (cur < d.lines) {
-    const int rc = data_line(r);
-    if (rc > 0) return rc;
-    if (rc < 0) break;
+    rc = data_line(r);
+    if (rc > 1) return rc;
+    if (rc) break;  // the end, or a Break
     ++cur;
   }
+  if (rc < 0) rc = 0;
   job.nobs = cmd_touse(n) ? n : n - 1;
   dataset.N = job.nobs;
-  return 0;
+  return rc;
 }
 
 // One observation; a Break or a failure part way through it drops it, its

@@ -144,18 +144,11 @@ int file_open(char *name, int flags) {
 // ends the wait with the Break code.  A directory is refused either way.
 static int open_for_read(const char *name, int flags, int *code) {
   const bool text = flags & FO_TEXT;
-  int fd;
-  for (;;) {
-    fd = open(name, O_RDONLY | O_CLOEXEC | O_NOCTTY | (text ? 0 : O_NONBLOCK));
-    if (fd >= 0) break;
-    if (errno != EINTR) {
-      *code = 601;
-      return -1;
-    }
-    if (!file_retry_interrupted()) {
-      *code = 1;
-      return -1;
-    }
+  const int mode = O_RDONLY | O_CLOEXEC | O_NOCTTY | (text ? 0 : O_NONBLOCK);
+  const int fd = file_retry([&] { return open(name, mode); });
+  if (fd < 0) {
+    *code = errno == EINTR ? 1 : 601;
+    return -1;
   }
   struct stat st;
   bool refused = fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || (!text && !S_ISREG(st.st_mode));
@@ -320,12 +313,14 @@ void file_writeback_wrote(FileWriteback *w, size_t n, bool last) {
 // Reads the next block, in several reads from a pipe; a short block closes
 // the file, so that the reader then ends.  A failed read ends it as well,
 // with the bytes of that block dropped and failed set.  A read a Break broke
-// off ends the text: the Break is taken at the next poll.
+// off ends the text with broken set, the bytes that came before it kept.
 static void bufrd_fill(bufrd *rec) {
   int got = 0;
   while (rec->fd >= 0 && got < BUFRD_BLOCK) {
     const int64_t r = file_read(rec->fd, rec->data + 2 + got, BUFRD_BLOCK - got);
-    if (r < 0 && r != -EINTR) {
+    if (r == -EINTR) {
+      rec->broken = true;
+    } else if (r < 0) {
       rec->failed = true;
       got = 0;
     }
@@ -341,7 +336,7 @@ bool bufrd_open(bufrd *rec, const char *name) {
   std::string nm(name);
   rec->left = 0;
   rec->pos = 2;
-  rec->failed = false;
+  rec->failed = rec->broken = false;
   rec->fd = file_open(nm.data(), FO_READ | FO_TEXT);
   if (rec->fd < 0) return true;
   bufrd_fill(rec);

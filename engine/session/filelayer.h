@@ -109,6 +109,10 @@ struct bufrd {
   // A read failed (not one a Break broke off): the reader ended there, and
   // what follows is unknown, not absent.
   bool failed = false;
+  // A Break (or a termination request) broke off a read: the bytes that
+  // came before it are in the block, no more is read, and the end the
+  // reader then finds is the Break's, not the file's.
+  bool broken = false;
   unsigned char data[2 + BUFRD_BLOCK];
 };
 // True on failure (after file_open's message).
