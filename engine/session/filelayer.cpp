@@ -32,6 +32,7 @@ constexpr int OBJ_TYPE_MATRIX = 9;
 constexpr size_t FILE_NAME_SIZE = 500;
 
 static bool write_failed = false;
+static int write_failed_errno = 0;  // the first failed write's errno
 
 // ---- messages ---------------------------------------------------------------
 
@@ -109,6 +110,19 @@ int file_error(int rc, const char *name) {
   }
   out_class = saved;
   return rc;
+}
+
+bool file_disk_full(int err) { return err == ENOSPC || err == EDQUOT; }
+
+void file_say_call(const char *call, int err) {
+  out_line_in(OUT_ERROR, {"(", call, ": ", err ? strerror(err) : "", ")"});
+}
+
+int file_write_error(int err, const char *call, const char *name) {
+  if (err == 0 || file_disk_full(err)) return file_error(699, name);
+  (void)file_error(693, name);
+  file_say_call(call, err);
+  return 699;
 }
 
 void file_error_on_results(int rc, const char *name) {
@@ -284,16 +298,41 @@ bool dir_remove(const char *path) {
 
 // ---- the sticky-failure writer ------------------------------------------------
 
+// Marks the sticky failure with the errno of the write that failed (none
+// when it moved nothing without one).
+static void write_failure(bool failed) {
+  if (!failed) return;
+  write_failed = true;
+  write_failed_errno = errno;
+}
 bool file_write_checked(int fd, const void *data, size_t n) {
-  if (!write_failed && file_write_u(fd, data, n) != n) write_failed = true;
+  if (!write_failed) {
+    errno = 0;
+    write_failure(file_write_u(fd, data, n) != n);
+  }
   return write_failed;
 }
 bool file_write_checked_block(int fd, const void *data, size_t n) {
-  if (!write_failed && file_write_block(fd, data, (int64_t)n) != (int64_t)n) write_failed = true;
+  if (!write_failed) {
+    errno = 0;
+    const int64_t put = file_write_block(fd, data, (int64_t)n);
+    // A block the system took in part: the rest goes after it, and a write
+    // that then fails gives the reason.
+    if (put >= 0 && (size_t)put < n) {
+      const size_t more = n - (size_t)put;
+      write_failure(file_write_u(fd, static_cast<const char *>(data) + put, more) != more);
+    } else {
+      write_failure(put != (int64_t)n);
+    }
+  }
   return write_failed;
 }
-void file_write_reset() { write_failed = false; }
+void file_write_reset() {
+  write_failed = false;
+  write_failed_errno = 0;
+}
 bool file_write_failed() { return write_failed; }
+int file_write_errno() { return write_failed ? write_failed_errno : 0; }
 
 void file_writeback_start(FileWriteback *w, int fd) {
   w->fd = fd;
@@ -453,12 +492,18 @@ int file_open_url(const char *url, int flags) {
   return fd;
 }
 
+static const char *close_failed_call = "close";
+
+const char *file_close_failed_call() { return close_failed_call; }
+
 int file_close(int fd) {
+  close_failed_call = "close";
   for (auto it = pending_writes.begin(); fd >= 0 && it != pending_writes.end(); ++it) {
     if (it->fd != fd) continue;
     FileReplace r = std::move(*it);
     pending_writes.erase(it);
     if (file_replace_commit(&r) == 0) return 0;
+    if (r.failed_call) close_failed_call = r.failed_call;
     errno = r.err;
     return -1;
   }
