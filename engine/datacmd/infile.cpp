@@ -296,9 +296,12 @@ bool infile_store_field(int v, int32_t obs, const char *field, ValueLabelSet **h
   }
   double x = sys_missing;
   bool ok = true;
-  // A plain number is stored at once; anything else (blanks, quotes,
-  // labels) goes through field_to_value.
-  if (field[0] && field[0] != '"' && parse_real(field, &x, true))
+  // A plain number is stored at once; anything else (blanks, labels, a
+  // quoted field, which is a text even when it holds a number) goes through
+  // field_to_value, which says what it could not read.  An empty field, and
+  // an empty quoted one, is missing.
+  const bool quoted = field[0] == '"';
+  if ((quoted && field[1]) || (!quoted && field[0] && parse_real(field, &x, true)))
     ok = field_to_value(field, &x, handles, item, automatic, note_obs) == 0;
   data_putnum(v, obs, x);
   return ok;
