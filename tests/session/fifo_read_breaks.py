@@ -9,7 +9,7 @@
 # whole line, begun before the Break, one CR LF one line end.  A row
 # without a signal is the end of the file, which keeps the part and says so.
 #
-# usage: fifo_read_breaks.py NUVRA
+# usage: fifo_read_breaks.py NUVRA [WORD]  (only the rows whose name has WORD)
 import os
 import signal
 import subprocess
@@ -22,6 +22,7 @@ from fcntl import ioctl
 from termios import FIONREAD
 
 PROG = os.path.abspath(sys.argv[1])
+ONLY = sys.argv[2] if len(sys.argv) > 2 else ''
 
 # What a job shows of its data: one line per observation.
 SHOW = '''display "@rc=" _rc " N=" _N " k=" c(k)
@@ -190,6 +191,8 @@ def main():
     signal.signal(signal.SIGPIPE, signal.SIG_IGN)
     failures = []
     for name, do, first, rest, brk, expected in CASES:
+        if ONLY not in name:
+            continue
         with tempfile.TemporaryDirectory(prefix='nvfifobrk.') as work:
             shown, problems = run_case(work, do, first, rest, brk)
         if shown is not None and shown != expected:
