@@ -151,7 +151,7 @@ int not_allowed_614(const std::string &what) {
 }
 
 // Tokens of the dictionary file: more lines are read (and echoed) as needed;
-// empty at the end of the file.
+// empty at the end of the file, and with *rc 1 where a Break ended it.
 std::string dct_token(Dictionary &d, const char *chars, int *rc) {
   *rc = 0;
   for (;;) {
@@ -159,7 +159,7 @@ std::string dct_token(Dictionary &d, const char *chars, int *rc) {
     if (t[0]) return t;
     const int r = dct_read_line(*d.rd, d.echo);
     if (r) {
-      *rc = r < 0 ? 0 : r;
+      *rc = r == DCT_BROKEN ? 1 : r < 0 ? 0 : r;
       return "";
     }
     tok_set(d.rd->line.data());
@@ -313,9 +313,16 @@ int dct_parse_var(Dictionary &d, std::string t, int line, int column, int skip) 
   return 0;
 }
 
+// The first line of a dictionary file: 0, 612 when there is none, 1 where
+// a Break ended the file, or the line's code.
+int dct_first_line(Dictionary &d, bool echo) {
+  const int rc = dct_read_line(*d.rd, echo);
+  return rc == DCT_BROKEN ? 1 : rc < 0 ? 612 : rc;
+}
+
 int dct_parse_infile(Dictionary &d) {
-  int rc = dct_read_line(*d.rd, d.echo);
-  if (rc) return rc < 0 ? 612 : rc;
+  int rc = dct_first_line(d, d.echo);
+  if (rc) return rc;
   tok_set(d.rd->line.data());
   std::string t = dct_token(d, tok_chars_std, &rc);
   if (rc) return rc;
@@ -526,8 +533,8 @@ int infix_parse(Dictionary &d) {
 }
 
 int infix_parse_header(Dictionary &d) {
-  int rc = dct_read_line(*d.rd, false);
-  if (rc) return rc < 0 ? 612 : rc;
+  int rc = dct_first_line(d, false);
+  if (rc) return rc;
   tok_set(d.rd->line.data());
   std::string t = tok_next(tok_chars_std);
   if (t != "infix" || std::string(tok_next(tok_chars_std)) != "dictionary") return 613;
@@ -797,7 +804,8 @@ int infile_dictionary_run() {
   d.rd = &rd;
   int rc = dct_parse_infile(d);
   tok_restore_all(&tail);
-  if (rc) return fail_clear(d, err_report(rc));
+  // A Break is said by whoever ends the command.
+  if (rc) return fail_clear(d, rc == 1 ? 1 : err_report(rc));
   bool automatic = false;
   std::string using_opt;
   if ((rc = parse_tail(false, true, &automatic, &using_opt)) || (rc = open_data(d, rd, using_opt)))
@@ -839,7 +847,7 @@ int infix_cmd() {
     tok_restore_all(&st);
     rc = infix_parse(d);
   }
-  if (rc) return fail_clear(d, err_report(rc));
+  if (rc) return fail_clear(d, rc == 1 ? 1 : err_report(rc));
   bool automatic = false;
   std::string using_opt;
   if ((rc = parse_tail(!from_file, false, &automatic, &using_opt))) return fail_clear(d, rc);

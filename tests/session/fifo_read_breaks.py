@@ -56,6 +56,8 @@ BYVAR = 'capture noisily infile a b c using feed.raw, byvariable(2) clear\n' + S
 INFIX = 'capture noisily infix a 1 b 3 using feed.raw, clear\n' + SHOW
 INFIX2 = 'capture noisily infix 2 lines 1: a 1 2: b 1 using feed.raw, clear\n' + SHOW
 DICT = 'capture noisily infile using f.dct, clear\n' + SHOW
+DICT_FED = 'capture noisily infile using feed.raw, clear\n' + SHOW
+INFIX_FED = 'capture noisily infix using feed.raw, clear\n' + SHOW
 FILE = 'file open h using feed.raw, read text\n' + READS
 DCT_TEXT = 'dictionary using feed.raw {\n  byte a\n  byte b\n}\n'
 
@@ -89,6 +91,8 @@ CASES = [
      ['(3 observations read)', '@rc=1 N=3 k=2', '@1 2', '@3 4', '@5 6']),
     ('dictionary infile, a line cut', DICT, '1 2\n3 4\n5', '', True,
      ['(2 observations read)', '@rc=1 N=2 k=2', '@1 2', '@3 4']),
+    ('a dictionary cut', DICT_FED, 'dictionary {\n  byte a\n', '', True, ['@rc=1 N=0 k=0']),
+    ('an infix dictionary cut', INFIX_FED, 'infix dictionary {\n  a 1\n', '', True, ['@rc=1 N=0 k=0']),
     ('file read, a short line', FILE, 'hel', 'lo\nnext\n', True,
      ['@rc=1', '@5 hel llo unix', '@4 nex ext unix', '@0   eof']),
     ('file read, a line over the buffer', FILE, LONG, 'END\n', True,
