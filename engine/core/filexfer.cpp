@@ -36,14 +36,20 @@ static int64_t one_write(int fd, const void *p, size_t n) {
   return r >= 0 ? (int64_t)r : -(int64_t)errno;
 }
 
+// keep_moved: a piece a Break broke off after others moved gives the count
+// so far, so that no byte already read is lost (the Break is the caller's
+// to take); a write's partial count would hide its failure, so a writer
+// gets the piece's -EINTR.
 template <typename Buf, typename Op>
-static int64_t transfer(int fd, Buf *buffer, int64_t len, Op op, int64_t most = XFER_PIECE) {
+static int64_t transfer(int fd, Buf *buffer, int64_t len, Op op, int64_t most = XFER_PIECE,
+                        bool keep_moved = false) {
   if (len < XFER_WHOLE) return op(fd, buffer, (size_t)(len < 0 ? 0 : len));
   auto *p = reinterpret_cast<std::conditional_t<std::is_const_v<Buf>, const char, char> *>(buffer);
   int64_t done = 0;
   while (done < len) {
     int64_t piece = len - done < most ? len - done : most;
     int64_t r = op(fd, p + done, (size_t)piece);
+    if (r == -EINTR && keep_moved && done > 0) break;
     if (r < 0) return r;
     if (r == 0) break;
     done += r;
@@ -55,7 +61,7 @@ file_read_fn file_read_hook = nullptr;
 
 int64_t file_read(int fd, void *buffer, int64_t len) {
   if (file_read_hook) return file_read_hook(fd, buffer, len);
-  return transfer(fd, buffer, len, one_read);
+  return transfer(fd, buffer, len, one_read, XFER_PIECE, true);
 }
 file_write_fn file_write_hook = nullptr;
 
@@ -65,9 +71,18 @@ int64_t file_write(int fd, const void *buffer, int64_t len) {
 }
 
 int64_t file_read_block(int fd, void *buffer, int64_t len) {
-  return transfer(fd, buffer, len, one_read, INT64_MAX);
+  return transfer(fd, buffer, len, one_read, INT64_MAX, true);
 }
+// The write seam's result for the unhooked forms: errno set from a
+// negative one, as the system would leave it.
+static int64_t hooked_write(int fd, const void *buffer, int64_t len) {
+  const int64_t r = file_write_hook(fd, buffer, len);
+  if (r < 0) errno = (int)-r;
+  return r;
+}
+
 int64_t file_write_block(int fd, const void *buffer, int64_t len) {
+  if (file_write_hook) return hooked_write(fd, buffer, len);
   return transfer(fd, buffer, len, one_write, INT64_MAX);
 }
 
@@ -87,6 +102,10 @@ static size_t transfer_u(int fd, Buf *buffer, size_t len, Op op) {
 
 size_t file_read_u(int fd, void *buffer, size_t len) { return transfer_u(fd, buffer, len, one_read); }
 size_t file_write_u(int fd, const void *buffer, size_t len) {
+  if (file_write_hook) {
+    const int64_t r = hooked_write(fd, buffer, (int64_t)len);
+    return r < 0 ? 0 : (size_t)r;
+  }
   return transfer_u(fd, buffer, len, one_write);
 }
 

@@ -31,14 +31,18 @@ int file_close_fd(int fd);
 
 // A request below 32,768 bytes: the system call's result (a negative value
 // is -errno).  A larger one: len when all moved, the count so far when a
-// piece moved nothing, or the failing piece's -errno.
+// piece moved nothing or when a Break broke off a piece after others had
+// moved (the caller then takes the Break before it reads again), or the
+// failing piece's -errno.
 [[nodiscard]] int64_t file_read(int fd, void *buffer, int64_t len);
 // Test seam: when set, file_read calls it in place of the system, so that a
 // test can count or fail the reads of a module.
 using file_read_fn = int64_t (*)(int fd, void *buffer, int64_t len);
 extern file_read_fn file_read_hook;
 [[nodiscard]] int64_t file_write(int fd, const void *buffer, int64_t len);
-// Test seam of the same kind for file_write: a full disk, say.
+// Test seam of the same kind for file_write, file_write_block and
+// file_write_u: a full disk, say (a negative result is -errno, and errno
+// is set from it).
 using file_write_fn = int64_t (*)(int fd, const void *buffer, int64_t len);
 extern file_write_fn file_write_hook;
 // The same for the large blocks of records of the dataset files, in one

@@ -92,16 +92,20 @@ void out_line(OutTarget *t, const std::string &line) {
 
 // Ends the file: rc 0 writes what is left and has the file layer put it in
 // place; a Break (1) or a failed write gives it up, the latter with
-// "insufficient disk space", and any old file stays as it was.
+// "insufficient disk space" for a full disk, else with the I/O error and
+// the failed call, and any old file stays as it was.
 int out_close(OutTarget *t, int rc) {
   if (rc == 0) out_write_pending(t);
+  const int write_err = file_write_errno();
   file_write_reset();
   if (rc || t->failed) {
     file_abandon(t->fd);
-    return rc ? rc : file_error(699, nullptr);
+    return rc ? rc : file_write_error(write_err, "write", t->shown.c_str());
   }
-  if (file_close(t->fd) != 0)
-    return file_error(errno == EEXIST ? 602 : errno == ENOMEM ? 909 : 699, t->shown.c_str());
+  if (file_close(t->fd) != 0) {
+    if (errno == EEXIST || errno == ENOMEM) return file_error(errno == EEXIST ? 602 : 909, t->shown.c_str());
+    return file_write_error(errno, file_close_failed_call(), t->shown.c_str());
+  }
   return 0;
 }
 

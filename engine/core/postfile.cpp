@@ -30,6 +30,7 @@
 #include "engine/core/datamem.h"
 #include "engine/core/dtafile.h"
 #include "engine/core/errors.h"
+#include "engine/core/filexfer.h"
 #include "engine/core/objnames.h"
 #include "engine/core/objstore.h"
 #include "engine/core/options.h"
@@ -225,18 +226,21 @@ int postfile_open_file(const PostView &v, bool replace) {
     }
     v.head->held = post_hold_new(fd);
     const bool failed = post_write_descriptors(fd, v) || file_write_failed();
+    const int write_err = file_write_errno();
     file_write_reset();
     if (failed) {
       file_abandon(fd);
       if (old >= 0) close(old);
       post_release(&v.head->held);
-      return file_error(699, nullptr);
+      return file_write_error(write_err, "write", v.head->shown);
     }
     const int closed = file_close(fd) == 0 ? 0 : errno == EEXIST ? 602 : 699;
+    const int close_err = errno;
     if (old >= 0) close(old);
     if (closed) {
       post_release(&v.head->held);
       if (closed == 602 && replace && missing && tries < POST_CLAIM_TRIES) continue;
+      if (closed == 699) return file_write_error(close_err, file_close_failed_call(), v.head->shown);
       return file_error(closed, v.head->shown);
     }
     v.head->buffered = 0;
@@ -273,23 +277,40 @@ int postfile_flush(const PostView &v) {
   dh.nvar = (int16_t)h.n;
   dh.nobs = dta_get_i32(head + 6, false);
   memcpy(dh.label, head + 10, 80);
+  // The failed call and its errno, for the message.
+  const char *call = nullptr;
+  int err = 0;
+  const auto fails = [&](bool failed, const char *what) {
+    if (failed && !call) {
+      call = what;
+      err = errno;
+    }
+    return failed;
+  };
   const off_t end = lseek(fd, 0, SEEK_END);
-  bool failed = end < 0 || (int64_t)dh.nobs + h.buffered > INT32_MAX;
-  if (!failed) failed = file_write_checked(fd, v.buffer, (size_t)h.buffered * (size_t)h.w);
-  if (!failed) failed = file_sync(fd) != 0;
+  bool failed = fails(end < 0, "lseek") || (int64_t)dh.nobs + h.buffered > INT32_MAX;
+  if (!failed) {
+    failed = file_write_checked(fd, v.buffer, (size_t)h.buffered * (size_t)h.w);
+    if (failed) {
+      call = "write";
+      err = file_write_errno();
+    }
+  }
+  if (!failed) failed = fails(file_sync(fd) != 0, "fsync");
   if (!failed) {
     dh.nobs += h.buffered;
-    failed = lseek(fd, 0, SEEK_SET) != 0 || dta_write_header(fd, &dh, false) != 0;
+    failed = fails(lseek(fd, 0, SEEK_SET) != 0, "lseek") ||
+             fails(dta_write_header(fd, &dh, false) != 0, "write");
   }
   // A close that fails may have lost written bytes as well.
-  if (close(fd) != 0) failed = true;
+  if (fails(file_close_fd(fd) != 0, "close")) failed = true;
   file_write_reset();
   // The records went out, or went with the file: none waits any longer,
   // so that the drop after a failure flushes nothing more.
   h.buffered = 0;
   if (failed) {
     (void)file_unlink(h.file);
-    return file_error(699, nullptr);
+    return file_write_error(err, call ? call : "write", h.shown);
   }
   return break_pending ? 1 : 0;
 }

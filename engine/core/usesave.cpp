@@ -605,6 +605,7 @@ int dta_save(const char *filename, const DtaSave &req) {
   } catch (const std::bad_alloc &) {
     rc = 909;
   }
+  const int write_err = file_write_errno();
   file_write_reset();
   bool committed = false;
   if (rc == 0) {
@@ -625,7 +626,8 @@ int dta_save(const char *filename, const DtaSave &req) {
     file_replace_say_call(&out);
     return rc;
   }
-  if (rc) return file_error(rc == 693 ? 699 : rc, shown.c_str());
+  if (rc == 699 || rc == 693) return file_write_error(write_err, "write", shown.c_str());
+  if (rc) return file_error(rc, shown.c_str());
   // The file is in place: what follows asks the heap for nothing, so the
   // save is answered as done.
   data_change_count = 0;

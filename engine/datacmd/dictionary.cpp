@@ -72,8 +72,11 @@ bool dct_line_in_block(DctReader &r) {
   return true;
 }
 
-// Reads the next line into r.line: 0, -1 at the end of the file, 611, 691
-// when a read failed.  A final line without a line end is read as a line.
+constexpr int DCT_BROKEN = -2;  // a Break ended the text before the line's end
+
+// Reads the next line into r.line: 0, -1 at the end of the file,
+// DCT_BROKEN, 611, 691 when a read failed.  A final line without a line
+// end is read as a line; a line a Break cut short is not.
 int dct_read_line(DctReader &r, bool echo) {
   r.len = 0;
   int c = -1;
@@ -81,6 +84,7 @@ int dct_read_line(DctReader &r, bool echo) {
     while (r.len < r.lrecl && (c = r.getc()) >= 0)
       if (c != '\n') r.line[(size_t)r.len++] = (char)c;
     if (c < 0 && r.src.error) return 691;
+    if (c < 0 && r.src.broken) return DCT_BROKEN;
     if (r.len == 0 && c < 0) return -1;
   } else if (!dct_line_in_block(r)) {
     bool any = false;
@@ -100,6 +104,7 @@ int dct_read_line(DctReader &r, bool echo) {
       }
     }
     if (c < 0 && r.src.error) return 691;
+    if (c < 0 && r.src.broken) return DCT_BROKEN;
     if (c < 0 && !any) return -1;
   }
   r.line[(size_t)r.len] = 0;
@@ -146,7 +151,7 @@ int not_allowed_614(const std::string &what) {
 }
 
 // Tokens of the dictionary file: more lines are read (and echoed) as needed;
-// empty at the end of the file.
+// empty at the end of the file, and with *rc 1 where a Break ended it.
 std::string dct_token(Dictionary &d, const char *chars, int *rc) {
   *rc = 0;
   for (;;) {
@@ -154,7 +159,7 @@ std::string dct_token(Dictionary &d, const char *chars, int *rc) {
     if (t[0]) return t;
     const int r = dct_read_line(*d.rd, d.echo);
     if (r) {
-      *rc = r < 0 ? 0 : r;
+      *rc = r == DCT_BROKEN ? 1 : r < 0 ? 0 : r;
       return "";
     }
     tok_set(d.rd->line.data());
@@ -308,9 +313,16 @@ int dct_parse_var(Dictionary &d, std::string t, int line, int column, int skip) 
   return 0;
 }
 
+// The first line of a dictionary file: 0, 612 when there is none, 1 where
+// a Break ended the file, or the line's code.
+int dct_first_line(Dictionary &d, bool echo) {
+  const int rc = dct_read_line(*d.rd, echo);
+  return rc == DCT_BROKEN ? 1 : rc < 0 ? 612 : rc;
+}
+
 int dct_parse_infile(Dictionary &d) {
-  int rc = dct_read_line(*d.rd, d.echo);
-  if (rc) return rc < 0 ? 612 : rc;
+  int rc = dct_first_line(d, d.echo);
+  if (rc) return rc;
   tok_set(d.rd->line.data());
   std::string t = dct_token(d, tok_chars_std, &rc);
   if (rc) return rc;
@@ -521,8 +533,8 @@ int infix_parse(Dictionary &d) {
 }
 
 int infix_parse_header(Dictionary &d) {
-  int rc = dct_read_line(*d.rd, false);
-  if (rc) return rc < 0 ? 612 : rc;
+  int rc = dct_first_line(d, false);
+  if (rc) return rc;
   tok_set(d.rd->line.data());
   std::string t = tok_next(tok_chars_std);
   if (t != "infix" || std::string(tok_next(tok_chars_std)) != "dictionary") return 613;
@@ -596,11 +608,18 @@ void implied_decimals(std::string &f, int dec) {
   f.insert(f.size() - (size_t)dec, 1, '.');
 }
 
-// A data line: 0, -1 at the end, or a printed code.
+// A data line: 0, -1 at the end, 1 (the Break code) where a Break ended
+// the text, or a printed code.
 int data_line(DctReader &r) {
   const int rc = dct_read_line(r, false);
+  if (rc == DCT_BROKEN) return 1;
   return rc > 0 ? err_report(rc) : rc;
 }
+
+// The pending Break, counted as one poll step.  Once a Break has broken off
+// a read, the lines that came before it are read on to their end: the
+// observations they hold whole were read before the Break.
+int data_poll(const DctReader &r) { return poll_step() && !r.src.broken ? 1 : 0; }
 
 int dct_read_obs_fields(DataJob &job) {
   Dictionary &d = *job.d;
@@ -612,7 +631,7 @@ int dct_read_obs_fields(DataJob &job) {
   int64_t pos = 0;
   std::string field;
   for (size_t k = 0; k < d.cols.size(); k++) {
-    if (int brk = poll_step()) return brk;
+    if (int brk = data_poll(r)) return brk;
     const ColEntry &e = d.cols[k];
     while (cur < e.line) {
       const int rc = data_line(r);
@@ -647,15 +666,19 @@ int dct_read_obs_fields(DataJob &job) {
     if (field.empty() || field == "\"") field = ".";
     (void)infile_store_field(v, n, field.c_str(), job.handles.data(), v - 1, job.automatic, n);
   }
+  // The lines after the last field's: the observation's fields are whole
+  // when a Break ends the text among them.
+  int rc = 0;
   while (cur < d.lines) {
-    const int rc = data_line(r);
-    if (rc > 0) return rc;
-    if (rc < 0) break;
+    rc = data_line(r);
+    if (rc > 1) return rc;
+    if (rc) break;  // the end, or a Break
     ++cur;
   }
+  if (rc < 0) rc = 0;
   job.nobs = cmd_touse(n) ? n : n - 1;
   dataset.N = job.nobs;
-  return 0;
+  return rc;
 }
 
 // One observation; a Break or a failure part way through it drops it, its
@@ -781,7 +804,8 @@ int infile_dictionary_run() {
   d.rd = &rd;
   int rc = dct_parse_infile(d);
   tok_restore_all(&tail);
-  if (rc) return fail_clear(d, err_report(rc));
+  // A Break is said by whoever ends the command.
+  if (rc) return fail_clear(d, rc == 1 ? 1 : err_report(rc));
   bool automatic = false;
   std::string using_opt;
   if ((rc = parse_tail(false, true, &automatic, &using_opt)) || (rc = open_data(d, rd, using_opt)))
@@ -823,7 +847,7 @@ int infix_cmd() {
     tok_restore_all(&st);
     rc = infix_parse(d);
   }
-  if (rc) return fail_clear(d, err_report(rc));
+  if (rc) return fail_clear(d, rc == 1 ? 1 : err_report(rc));
   bool automatic = false;
   std::string using_opt;
   if ((rc = parse_tail(!from_file, false, &automatic, &using_opt))) return fail_clear(d, rc);

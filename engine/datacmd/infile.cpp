@@ -37,6 +37,7 @@ constexpr int FIELD_MAX = 244;  // characters of a field kept (after a quote mar
 struct FreeReader {
   bufrd rd;
   bool comma = false;
+  bool cut = false;   // the current field ended where the text did
   std::string field;  // the current field; a quoted one begins with '"'
 };
 
@@ -56,10 +57,12 @@ void after_field(FreeReader &r) {
 
 constexpr int FIELD_END = -1;     // the file ended before the field
 constexpr int FIELD_FAILED = -2;  // a read failed: the field and what follows are unknown
+constexpr int FIELD_BROKEN = -3;  // a Break ended the text before the field or inside it
 
 // One field into r.field: 0 or FIELD_END.
 int read_field_text(FreeReader &r) {
   r.field.clear();
+  r.cut = false;
   int c = bufrd_getc(&r.rd);
   while (is_white(c) && !(r.comma && c == '\n')) c = bufrd_getc(&r.rd);
   if (c < 0) return FIELD_END;
@@ -77,6 +80,7 @@ int read_field_text(FreeReader &r) {
       else dropped = true;
     }
     if (c == '\n') bufrd_ungetc(c, &r.rd);
+    r.cut = c < 0;
   } else {
     r.field.push_back((char)c);
     // The common rest of the field at once: inside the block and ended there
@@ -95,6 +99,7 @@ int read_field_text(FreeReader &r) {
       else dropped = true;
     }
     if (c >= 0) bufrd_ungetc(c, &r.rd);
+    r.cut = c < 0;
   }
   if (dropped) {
     const unsigned char saved = out_class;
@@ -107,12 +112,20 @@ int read_field_text(FreeReader &r) {
   return 0;
 }
 
-// One field into r.field: 0, FIELD_END or FIELD_FAILED.  A read that fails
-// inside a field or after it leaves it cut short, never a value.
+// One field into r.field: 0, FIELD_END, FIELD_FAILED or FIELD_BROKEN.  A
+// read that fails inside a field or after it leaves it cut short, never a
+// value; so does a Break that broke off the read the field ran into.
 int read_field(FreeReader &r) {
   const int rc = read_field_text(r);
-  return r.rd.failed ? FIELD_FAILED : rc;
+  if (r.rd.failed) return FIELD_FAILED;
+  if (r.rd.broken && (rc == FIELD_END || r.cut)) return FIELD_BROKEN;
+  return rc;
 }
+
+// The pending Break, counted as one poll step.  Once a Break has broken off
+// a read, the bytes that came before it are read on to their end: the
+// observations they hold whole were read before the Break.
+int field_poll(const FreeReader &r) { return poll_step() && !r.rd.broken ? 1 : 0; }
 
 struct InfileJob {
   FreeReader r;
@@ -143,7 +156,9 @@ int finish_failed(InfileJob &job, int32_t nobs) {
   return finish(job, nobs, 691);
 }
 
-// Observation-wise reading.
+// Observation-wise reading.  The end of the file inside an observation
+// keeps it, its fields not read missing; a Break keeps only the
+// observations read whole before it.
 int read_obs(InfileJob &job) {
   const bool ranged = obs_range.in_given;
   int64_t r = 1;
@@ -154,8 +169,8 @@ int read_obs(InfileJob &job) {
       for (int k = 0; k < job.nitems; k++) {
         const int got = read_field(job.r);
         if (got == FIELD_FAILED) return finish_failed(job, n - 1);
-        if (got < 0) return finish(job, n - 1, 0);
-        if (poll_step()) return finish(job, n - 1, 1);
+        if (got == FIELD_END) return finish(job, n - 1, 0);
+        if (got == FIELD_BROKEN || field_poll(job.r)) return finish(job, n - 1, 1);
       }
       continue;
     }
@@ -165,10 +180,14 @@ int read_obs(InfileJob &job) {
     }
     int filled = 0;  // variables filled in n
     for (int k = 0; k < job.nitems; k++) {
-      const int brk = poll_step();
-      const int got = brk ? 0 : read_field(job.r);
+      const int brk = field_poll(job.r);
+      const int got = brk ? FIELD_BROKEN : read_field(job.r);
       if (got == FIELD_FAILED) return finish_failed(job, n - 1);
-      if (brk || got < 0) {
+      if (got == FIELD_BROKEN) {
+        dataset.N = n - 1;
+        return finish(job, n - 1, 1);
+      }
+      if (got == FIELD_END) {
         if (filled > 0) {
           out_note({"(eof not at end of obs)"});
           dataset.N = n;
@@ -177,7 +196,7 @@ int read_obs(InfileJob &job) {
         } else {
           --n;
         }
-        return finish(job, n, brk ? 1 : 0);
+        return finish(job, n, 0);
       }
       const int v = item_var(k);
       if (!v) continue;
@@ -190,27 +209,44 @@ int read_obs(InfileJob &job) {
   }
 }
 
-// Variable-wise reading, m values of each variable in turn.
+// Variable-wise reading, m values of each variable in turn.  The end of the
+// file keeps what was read; a Break keeps only the variables read whole
+// before it, and says which was cut.
 int read_byvar(InfileJob &job, int32_t m) {
   dataset.N = m;
   for (int32_t i = 1; i <= m; i++) infile_missing_from(1, i);
   const int32_t lo = obs_range.in_given ? obs_range.first : 1;
   const int32_t hi = obs_range.in_given ? obs_range.last : m;
-  int32_t most = 0;
-  auto done = [&](int pending) {
-    dataset.N = most;
-    return finish(job, most, pending);
+  int32_t most = 0;       // the most values stored for a variable
+  int32_t most_whole = 0; // the same over the variables read whole
+  int whole = 0;          // variables read whole
+  auto done = [&](int32_t nobs, int pending) {
+    dataset.N = nobs;
+    return finish(job, nobs, pending);
   };
   for (int k = 0; k < job.nitems; k++) {
     const int v = item_var(k);
     int32_t stored = 0;
     for (int32_t l = 1; l <= m; l++) {
-      const int brk = poll_step();
-      const int got = brk ? 0 : read_field(job.r);
+      const int brk = field_poll(job.r);
+      const int got = brk ? FIELD_BROKEN : read_field(job.r);
       if (got == FIELD_FAILED) return finish_failed(job, most);
-      if (brk || got < 0) {
+      if (got == FIELD_BROKEN) {
+        // The variable being read and those after it go.
+        int cut = v;
+        for (int j = k + 1; !cut && j < job.nitems; j++) cut = item_var(j);
+        if (!cut) return done(most, 1);
+        const std::string note = std::string("(Break while ") + var_table.names[cut - 1] +
+                                 " was read: it and the variables after it not kept)";
+        out_note({note.c_str()});
+        const int32_t nobs = whole > 0 ? most_whole : 0;
+        const int rc = done(nobs, 1);
+        cmd_state.nvars_visible = whole;
+        return rc;
+      }
+      if (got == FIELD_END) {
         out_note({"(eof not at end of obs)"});
-        return done(brk ? 1 : 0);
+        return done(most, 0);
       }
       if (job.r.field[0] == ';') break;
       if (!v || l < lo || l > hi || stored >= m) continue;
@@ -218,8 +254,12 @@ int read_byvar(InfileJob &job, int32_t m) {
       (void)infile_store_field(v, stored, job.r.field.c_str(), job.handles.data(), k, job.automatic, stored);
       most = std::max(most, stored);
     }
+    if (v) {
+      ++whole;
+      most_whole = most;
+    }
   }
-  return done(0);
+  return done(most, 0);
 }
 
 }  // namespace
@@ -256,9 +296,12 @@ bool infile_store_field(int v, int32_t obs, const char *field, ValueLabelSet **h
   }
   double x = sys_missing;
   bool ok = true;
-  // A plain number is stored at once; anything else (blanks, quotes,
-  // labels) goes through field_to_value.
-  if (field[0] && field[0] != '"' && parse_real(field, &x, true))
+  // A plain number is stored at once; anything else (blanks, labels, a
+  // quoted field, which is a text even when it holds a number) goes through
+  // field_to_value, which says what it could not read.  An empty field, and
+  // an empty quoted one, is missing.
+  const bool quoted = field[0] == '"';
+  if ((quoted && field[1]) || (!quoted && field[0] && parse_real(field, &x, true)))
     ok = field_to_value(field, &x, handles, item, automatic, note_obs) == 0;
   data_putnum(v, obs, x);
   return ok;
@@ -272,7 +315,7 @@ int infile_open_text(bufrd *rd, const char *ext) {
   rd->fd = fd;
   rd->left = 0;
   rd->pos = 2;
-  rd->failed = false;
+  rd->failed = rd->broken = false;
   return 0;
 }
 

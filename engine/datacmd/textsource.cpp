@@ -13,7 +13,7 @@
 // Back to a fresh state at the first byte.
 static void reset(TextSource &s) {
   s.count = s.pos = 0;
-  s.eof = s.error = false;
+  s.eof = s.error = s.broken = false;
   s.pending = -1;
 }
 
@@ -79,14 +79,23 @@ bool TextSource::refill() {
     n = want ? (ssize_t)file_pread_full(fd, buf.data(), want, (int64_t)next) : 0;
     if (n > 0) next += n;
   } else {
-    // Through the file layer's transfer (and its test seam): interrupted
-    // reads are made again unless a Break stops them.
-    do n = (ssize_t)file_read(fd, buf.data(), (int64_t)buf.size());
-    while (n == -EINTR && !poll_step());
+    // Through the file layer's transfer (and its test seam), which makes
+    // interrupted reads again unless a Break or a termination stops them.
+    // After a Break no read is made: on a pipe it would wait for the
+    // writer, with the Break already taken.
+    if (broken) {
+      eof = true;
+      return false;
+    }
+    n = (ssize_t)file_read(fd, buf.data(), (int64_t)buf.size());
+    // A block cut short with a Break pending: the Break broke off the
+    // transfer, which kept the bytes that came before it.
+    if (n == -EINTR || (n >= 0 && (size_t)n < buf.size() && break_pending)) broken = true;
   }
   if (n <= 0) {
-    // A read a Break broke off (-EINTR) ends the text; the Break is taken
-    // at the next poll.  Any other failure leaves what follows unknown.
+    // A read a Break broke off (-EINTR) ends the text (broken set); the
+    // Break is taken at the next poll.  Any other failure leaves what
+    // follows unknown.
     if (n < 0 && n != -EINTR) error = true;
     eof = true;
     return false;
@@ -115,13 +124,19 @@ bool TextSource::rewind() {
 
 bool TextSource::hold_if_unseekable() {
   if (lseek(fd, 0, SEEK_CUR) >= 0) return true;
-  ssize_t n;
-  while ((n = ::read(fd, buf.data(), buf.size())) != 0) {
+  int64_t n;
+  while ((n = file_read(fd, buf.data(), (int64_t)buf.size())) != 0) {
     if (n < 0) {
-      if (errno == EINTR && !poll_step()) continue;
+      if (n == -EINTR) broken = true;
+      else error = true;
       return false;
     }
     mem.append(buf.data(), (size_t)n);
+    // The bytes before a Break are held, and no more is read.
+    if (break_pending) {
+      broken = true;
+      return false;
+    }
   }
   in_memory = true;
   text = mem.data();

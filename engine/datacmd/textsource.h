@@ -26,6 +26,9 @@ struct TextSource {
   size_t count = 0, pos = 0;
   bool eof = false;
   bool error = false;      // a read failed (not one a Break broke off)
+  // A Break broke off a read: the bytes that came before it are there to be
+  // read, then the text ends there, at the Break rather than at its end.
+  bool broken = false;
   int pending = -1;        // a character read ahead after a carriage return
 
   explicit TextSource(size_t bufsize) : buf(bufsize), text(buf.data()) {}

@@ -58,17 +58,6 @@ RunFont run_font(unsigned char attr) {
 
 void put(int fd, const std::string &text) { (void)file_write_checked(fd, text.data(), text.size()); }
 
-// One piece of the source: the byte count, 0 at the end, -1 on a read
-// error, -2 on a Break.
-long read_piece(int fd, char *buf, size_t n) {
-  for (;;) {
-    ssize_t got = read(fd, buf, n);
-    if (got >= 0) return (long)got;
-    if (errno != EINTR) return -1;
-    if (!file_retry_interrupted()) return -2;
-  }
-}
-
 // Markup escapes of text runs, and of attribute values (which also need
 // the double quote written as an entity).
 void html_escape(std::string &out, const char *text, size_t n, bool attribute) {
@@ -280,8 +269,8 @@ int qtag_feed(qstream *s, int source, bool literal) {
   qstream_reset_eol(&cr);
   char buf[512];
   for (;;) {
-    const long n = read_piece(source, buf, sizeof buf);
-    if (n == -2) return 1;
+    const int64_t n = file_read(source, buf, sizeof buf);
+    if (n == -EINTR) return 1;
     if (n < 0) return 692;
     if (n == 0) return 0;
     if (break_pending) return 1;

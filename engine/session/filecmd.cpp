@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -112,9 +113,17 @@ static int64_t fh_logical_offset(const FileHandle *h) {
   return writing ? h->pos : (int64_t)h->pos - h->len;
 }
 
+static void fh_drop_carry(FileHandle *h) {
+  free(h->carry);
+  h->carry = nullptr;
+  h->carry_len = 0;
+  h->carry_cr = 0;
+}
+
 // Before a seek: output is flushed, input discarded.
 static bool fh_sync(FileHandle *h) {
   if (h->mode != FH_READ && h->output) return fh_flush(h);
+  fh_drop_carry(h);
   h->pos = h->len = 0;
   h->eof = 0;
   return false;
@@ -213,25 +222,48 @@ static int fh_find_eol(const FileHandle *h) {
 }
 
 int fh_readline(FileHandle *h, char *out, int cap, const char **status) {
-  int n = 0;
-  out[0] = '\0';
-  int f = fh_fill(h);
-  if (f == FH_FILL_BROKEN) return 1;
-  if (f < 0) return 691;
-  if (f > 0) {
-    *status = "eof";
-    return 0;
-  }
-  // Where the line began while it lies in the buffer: a Break that breaks
-  // off the read of its rest leaves the handle there, so that the next
-  // read has the whole line (the buffer is kept by a broken fill).
-  int32_t start = h->pos;
+  // The start of the line a Break broke off last time, and whether its
+  // carriage return was read.
+  int n = std::min(h->carry_len, cap);
+  if (n > 0) memcpy(out, h->carry, (size_t)n);
+  out[n] = '\0';
+  bool cr = h->carry_cr;
+  const bool carried = h->carry || cr;
+  fh_drop_carry(h);
+  bool begun = carried;  // a part of the line has been read
+  // A Break that breaks off the read of the line's rest keeps what was
+  // read of it with the handle, so that the next read has the whole line
+  // (and one CR LF stays one line end).
   const auto broken = [&] {
-    if (start >= 0) h->pos = start;
+    if (n > 0 || cr) {
+      h->carry = static_cast<char *>(malloc((size_t)n + 1));
+      if (!h->carry) return 909;
+      memcpy(h->carry, out, (size_t)n);
+      h->carry_len = n;
+      h->carry_cr = cr;
+    }
     out[0] = '\0';
     return 1;
   };
   for (;;) {
+    const int f = fh_fill(h);
+    if (f == FH_FILL_BROKEN) return broken();
+    if (f < 0) return 691;
+    if (cr) {
+      // A CR: a LF right after it, in this block or the next, makes it one
+      // Windows line end.
+      if (f == 0 && h->buf[h->pos] == '\n') {
+        ++h->pos;
+        *status = "win";
+      } else {
+        *status = "mac";
+      }
+      return 0;
+    }
+    if (f > 0) {
+      *status = begun ? "none" : "eof";
+      return 0;
+    }
     const int eol = fh_find_eol(h);
     const int avail = (eol >= 0 ? eol : h->len) - h->pos;
     if (avail > cap - n || (eol < 0 && avail == cap - n)) {
@@ -246,17 +278,9 @@ int fh_readline(FileHandle *h, char *out, int cap, const char **status) {
     memcpy(out + n, h->buf + h->pos, (size_t)avail);
     n += avail;
     out[n] = '\0';
+    begun = true;
     if (eol < 0) {
       h->pos = h->len;
-      f = fh_fill(h);
-      if (f == FH_FILL_BROKEN) return broken();
-      // The buffer now holds the line's rest only.
-      start = -1;
-      if (f < 0) return 691;
-      if (f > 0) {
-        *status = "none";
-        return 0;
-      }
       continue;
     }
     h->pos = eol + 1;
@@ -264,18 +288,7 @@ int fh_readline(FileHandle *h, char *out, int cap, const char **status) {
       *status = "unix";
       return 0;
     }
-    // A CR: a LF right after it, in this block or the next, makes it one
-    // Windows line end.
-    f = fh_fill(h);
-    if (f == FH_FILL_BROKEN) return broken();
-    if (f < 0) return 691;
-    if (f == 0 && h->buf[h->pos] == '\n') {
-      ++h->pos;
-      *status = "win";
-    } else {
-      *status = "mac";
-    }
-    return 0;
+    cr = true;
   }
 }
 
@@ -285,6 +298,7 @@ int fh_readline(FileHandle *h, char *out, int cap, const char **status) {
 // failed.  A handle that failed gives up a file it was creating or
 // replacing, so that the old file stays as it was.
 static int fh_close(FileHandle *h) {
+  fh_drop_carry(h);
   const bool failed = fh_flush(h);
   int rc = 0;
   if (failed) {

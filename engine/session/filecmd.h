@@ -24,6 +24,12 @@ struct FileHandle {
   uint8_t error;      // a transfer failed: every later operation is 691
   uint8_t append;     // opened with append
   int64_t column;     // bytes written since the last line end, seek or turn to output
+  // The start of a text line whose rest a Break broke off (malloc'd, null
+  // when none), and whether its carriage return was read: the next line
+  // read begins with it.  Dropped by a seek and by closing.
+  char *carry;
+  int32_t carry_len;
+  uint8_t carry_cr;
   unsigned char buf[FH_BUFSIZE];
 };
 
@@ -49,7 +55,8 @@ constexpr int64_t FH_READ_BROKEN = -4;
 // Reads one text line of at most cap bytes into out (NUL-terminated) and
 // names its line end in *status ("win", "mac", "unix", "none", "split",
 // "eof"); 0, 691, or 1 when a Break broke the read off: the handle then
-// stands where the line began, when it still can, its error flag unset.
+// keeps what was read of the line, and the next read returns it whole;
+// 909 when there is no memory to keep it.
 [[nodiscard]] int fh_readline(FileHandle *h, char *out, int cap, const char **status);
 
 // Closes the handles whose names are temporary names made since counter,

@@ -32,6 +32,7 @@ constexpr int OBJ_TYPE_MATRIX = 9;
 constexpr size_t FILE_NAME_SIZE = 500;
 
 static bool write_failed = false;
+static int write_failed_errno = 0;  // the first failed write's errno
 
 // ---- messages ---------------------------------------------------------------
 
@@ -111,6 +112,19 @@ int file_error(int rc, const char *name) {
   return rc;
 }
 
+bool file_disk_full(int err) { return err == ENOSPC || err == EDQUOT; }
+
+void file_say_call(const char *call, int err) {
+  out_line_in(OUT_ERROR, {"(", call, ": ", err ? strerror(err) : "", ")"});
+}
+
+int file_write_error(int err, const char *call, const char *name) {
+  if (err == 0 || file_disk_full(err)) return file_error(699, name);
+  (void)file_error(693, name);
+  file_say_call(call, err);
+  return 699;
+}
+
 void file_error_on_results(int rc, const char *name) {
   qstream *const current = out_current;
   const unsigned char threshold = out_threshold;
@@ -144,18 +158,11 @@ int file_open(char *name, int flags) {
 // ends the wait with the Break code.  A directory is refused either way.
 static int open_for_read(const char *name, int flags, int *code) {
   const bool text = flags & FO_TEXT;
-  int fd;
-  for (;;) {
-    fd = open(name, O_RDONLY | O_CLOEXEC | O_NOCTTY | (text ? 0 : O_NONBLOCK));
-    if (fd >= 0) break;
-    if (errno != EINTR) {
-      *code = 601;
-      return -1;
-    }
-    if (!file_retry_interrupted()) {
-      *code = 1;
-      return -1;
-    }
+  const int mode = O_RDONLY | O_CLOEXEC | O_NOCTTY | (text ? 0 : O_NONBLOCK);
+  const int fd = file_retry([&] { return open(name, mode); });
+  if (fd < 0) {
+    *code = errno == EINTR ? 1 : 601;
+    return -1;
   }
   struct stat st;
   bool refused = fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || (!text && !S_ISREG(st.st_mode));
@@ -291,16 +298,41 @@ bool dir_remove(const char *path) {
 
 // ---- the sticky-failure writer ------------------------------------------------
 
+// Marks the sticky failure with the errno of the write that failed (none
+// when it moved nothing without one).
+static void write_failure(bool failed) {
+  if (!failed) return;
+  write_failed = true;
+  write_failed_errno = errno;
+}
 bool file_write_checked(int fd, const void *data, size_t n) {
-  if (!write_failed && file_write_u(fd, data, n) != n) write_failed = true;
+  if (!write_failed) {
+    errno = 0;
+    write_failure(file_write_u(fd, data, n) != n);
+  }
   return write_failed;
 }
 bool file_write_checked_block(int fd, const void *data, size_t n) {
-  if (!write_failed && file_write_block(fd, data, (int64_t)n) != (int64_t)n) write_failed = true;
+  if (!write_failed) {
+    errno = 0;
+    const int64_t put = file_write_block(fd, data, (int64_t)n);
+    // A block the system took in part: the rest goes after it, and a write
+    // that then fails gives the reason.
+    if (put >= 0 && (size_t)put < n) {
+      const size_t more = n - (size_t)put;
+      write_failure(file_write_u(fd, static_cast<const char *>(data) + put, more) != more);
+    } else {
+      write_failure(put != (int64_t)n);
+    }
+  }
   return write_failed;
 }
-void file_write_reset() { write_failed = false; }
+void file_write_reset() {
+  write_failed = false;
+  write_failed_errno = 0;
+}
 bool file_write_failed() { return write_failed; }
+int file_write_errno() { return write_failed ? write_failed_errno : 0; }
 
 void file_writeback_start(FileWriteback *w, int fd) {
   w->fd = fd;
@@ -320,12 +352,14 @@ void file_writeback_wrote(FileWriteback *w, size_t n, bool last) {
 // Reads the next block, in several reads from a pipe; a short block closes
 // the file, so that the reader then ends.  A failed read ends it as well,
 // with the bytes of that block dropped and failed set.  A read a Break broke
-// off ends the text: the Break is taken at the next poll.
+// off ends the text with broken set, the bytes that came before it kept.
 static void bufrd_fill(bufrd *rec) {
   int got = 0;
   while (rec->fd >= 0 && got < BUFRD_BLOCK) {
     const int64_t r = file_read(rec->fd, rec->data + 2 + got, BUFRD_BLOCK - got);
-    if (r < 0 && r != -EINTR) {
+    if (r == -EINTR) {
+      rec->broken = true;
+    } else if (r < 0) {
       rec->failed = true;
       got = 0;
     }
@@ -341,7 +375,7 @@ bool bufrd_open(bufrd *rec, const char *name) {
   std::string nm(name);
   rec->left = 0;
   rec->pos = 2;
-  rec->failed = false;
+  rec->failed = rec->broken = false;
   rec->fd = file_open(nm.data(), FO_READ | FO_TEXT);
   if (rec->fd < 0) return true;
   bufrd_fill(rec);
@@ -458,12 +492,18 @@ int file_open_url(const char *url, int flags) {
   return fd;
 }
 
+static const char *close_failed_call = "close";
+
+const char *file_close_failed_call() { return close_failed_call; }
+
 int file_close(int fd) {
+  close_failed_call = "close";
   for (auto it = pending_writes.begin(); fd >= 0 && it != pending_writes.end(); ++it) {
     if (it->fd != fd) continue;
     FileReplace r = std::move(*it);
     pending_writes.erase(it);
     if (file_replace_commit(&r) == 0) return 0;
+    if (r.failed_call) close_failed_call = r.failed_call;
     errno = r.err;
     return -1;
   }

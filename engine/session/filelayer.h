@@ -53,6 +53,9 @@ extern file_sync_fn file_sync_hook;
 // and a file opened for writing is flushed and put in place (-1 with errno
 // when that fails, the old file then kept).
 int file_close(int fd);
+// The call whose failure made the last file_close fail ("fsync", "rename",
+// "close" and the like), for the message that names it.
+const char *file_close_failed_call();
 // Closes a file opened for writing without putting it in place: the old
 // file stays as it was.  Any other descriptor is simply closed.
 void file_abandon(int fd);
@@ -79,6 +82,18 @@ int file_unlink(const char *name);
 [[nodiscard]] bool file_write_checked_block(int fd, const void *data, size_t n);
 void file_write_reset();
 bool file_write_failed();
+// The errno of the write that failed since the last reset; 0 when none
+// failed, or when the failed write moved nothing without one.
+int file_write_errno();
+// A full disk or quota (ENOSPC, EDQUOT).
+bool file_disk_full(int err);
+// The line "(CALL: REASON)" that names a failed call and the system's
+// reason (strerror of err) after a write error's message.
+void file_say_call(const char *call, int err);
+// A write of file name that failed in call with errno err: 699 after its
+// message, "insufficient disk space" for a full disk or quota (and for no
+// errno at all), else the I/O error of 693 and "(CALL: REASON)".
+[[nodiscard]] int file_write_error(int err, const char *call, const char *name);
 // A file being written whose pages go to the disk as they come: once
 // FILE_PUSH_BYTES more have been written, their writeback starts, so that
 // the flush that puts the file in place has less left to wait for.  Only a
@@ -109,6 +124,10 @@ struct bufrd {
   // A read failed (not one a Break broke off): the reader ended there, and
   // what follows is unknown, not absent.
   bool failed = false;
+  // A Break (or a termination request) broke off a read: the bytes that
+  // came before it are in the block, no more is read, and the end the
+  // reader then finds is the Break's, not the file's.
+  bool broken = false;
   unsigned char data[2 + BUFRD_BLOCK];
 };
 // True on failure (after file_open's message).

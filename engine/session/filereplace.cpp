@@ -109,7 +109,6 @@ static bool unnamed_linkable() {
   return ok;
 }
 
-static bool disk_full(int e) { return e == ENOSPC || e == EDQUOT; }
 
 // Gives the unnamed temporary a fresh name beside its target.  0, or 603 /
 // 699 with r->err; 909 (ENOMEM) when the heap refuses the names, before
@@ -134,7 +133,7 @@ static int temp_link(FileReplace *r) try {
     if (errno != EEXIST) break;
   }
   r->err = errno;
-  return disk_full(errno) ? 699 : 693;
+  return file_disk_full(errno) ? 699 : 693;
 } catch (const std::bad_alloc &) {
   r->err = ENOMEM;
   return 909;
@@ -303,7 +302,7 @@ static int replace_move(FileReplace *r) {
   r->err = errno;
   // The new file is whole: only its move failed, which is no open.
   r->failed_call = "rename";
-  return errno == EEXIST ? 602 : disk_full(errno) ? 699 : 693;
+  return errno == EEXIST ? 602 : file_disk_full(errno) ? 699 : 693;
 }
 
 int file_replace_publish(FileReplace *r) {
@@ -328,7 +327,7 @@ int file_replace_commit(FileReplace *r) {
   if ((r->unnamed || !r->temp.empty()) && file_sync(r->fd) != 0) {
     r->err = errno;
     r->failed_call = "fsync";
-    rc = disk_full(errno) ? 699 : 693;
+    rc = file_disk_full(errno) ? 699 : 693;
   }
   // Named only now that it is complete, and renamed over the target at once.
   if (r->unnamed && rc == 0 && (rc = temp_link(r)) != 0) r->failed_call = "link";
@@ -336,7 +335,7 @@ int file_replace_commit(FileReplace *r) {
   if (file_close_fd(r->fd) != 0 && rc == 0) {
     r->err = errno;
     r->failed_call = "close";
-    rc = disk_full(errno) ? 699 : 693;
+    rc = file_disk_full(errno) ? 699 : 693;
   }
   r->fd = -1;
   if (r->temp.empty()) return rc;
@@ -375,6 +374,5 @@ void file_replace_abort(FileReplace *r) {
 const char *file_replace_cause(const FileReplace *r) { return r->err ? strerror(r->err) : ""; }
 
 void file_replace_say_call(const FileReplace *r) {
-  if (!r->failed_call) return;
-  out_line_in(OUT_ERROR, {"(", r->failed_call, ": ", file_replace_cause(r), ")"});
+  if (r->failed_call) file_say_call(r->failed_call, r->err);
 }

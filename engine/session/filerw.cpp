@@ -168,7 +168,7 @@ static int read_text(const char *name) {
   if (!line.p) return err_report(9710);
   FileHandle *h = fh_lookup(name);
   const char *status = "eof";
-  if (int rc = fh_readline(h, line.p, line_capacity - 1, &status)) return rc == 1 ? 1 : err_report(691);
+  if (int rc = fh_readline(h, line.p, line_capacity - 1, &status)) return rc == 1 ? 1 : err_report(rc);
   if (int rc = macro_set(macname, line.p)) return rc;
   const bool eof = strcmp(status, "eof") == 0;
   if (int rc = rret_setnum("eof", eof ? 1 : 0)) return rc;

@@ -181,7 +181,8 @@ int file_copy(const char *src, const char *dst, int flags) {
     if (n < 0) return fail(errno == EINTR ? 1 : file_error(692, src));
     if (++poll_counter >= pollrate) poll_messages();
     if (break_pending) return fail(1);
-    if (file_write_u(out, buf, (size_t)n) != (size_t)n) return fail(file_error(699, dst));
+    errno = 0;
+    if (file_write_u(out, buf, (size_t)n) != (size_t)n) return fail(file_write_error(errno, "write", dst));
   }
   (void)file_close(in);
   if (file_close(out) != 0) return file_error(errno == ENOSPC || errno == EDQUOT ? 699 : 693, dst);

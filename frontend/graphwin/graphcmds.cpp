@@ -22,6 +22,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/core/filexfer.h"
 #include "engine/core/tmpfiles.h"
 #include "frontend/shell/qtbackend.h"
 #include "frontend/viewer/viewerprint.h"
@@ -97,12 +98,9 @@ bool metafile_to(GraphContext *ctx, int fd, bool emf) {
   if (!failed) {
     failed = !f.open(QIODevice::ReadOnly);
     const QByteArray bytes = failed ? QByteArray() : f.readAll();
-    for (qsizetype at = 0; !failed && at < bytes.size();) {
-      const ssize_t n = ::write(fd, bytes.constData() + at, (size_t)(bytes.size() - at));
-      if (n < 0 && errno == EINTR) continue;
-      failed = n <= 0;
-      at += failed ? 0 : n;
-    }
+    // Through the file layer's transfer: a Break or a termination stops a
+    // write that waits, as in every other writer.
+    if (!failed) failed = file_write_u(fd, bytes.constData(), (size_t)bytes.size()) != (size_t)bytes.size();
   }
   f.close();
   ::unlink(scratch);

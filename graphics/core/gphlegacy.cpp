@@ -2,6 +2,7 @@
 // operations, its saving file, and the arithmetic of its page boxes.
 #include "graphics/core/gphlegacy.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -23,6 +24,7 @@ unsigned char gr7_saving_open = 0;
 int32_t gr7_saving_fd = -1;
 char gr7_saving_name[512] = "";
 int gr7_saving_fault = 0;
+int gr7_saving_errno = 0;
 int gr7_saving_rc = 0;
 int32_t gr7_cur_pen = 1;
 int32_t gr7_cell_rows = 0, gr7_cell_cols = 0;
@@ -83,6 +85,7 @@ int gr7_saving_begin(const char *file, bool replace) {
   gr7_saving_fd = fd;
   gr7_saving_open = 1;
   gr7_saving_fault = 0;
+  gr7_saving_errno = 0;
   gr7_saving_rc = 0;
   std::snprintf(gr7_saving_name, sizeof gr7_saving_name, "%s", fname_shown(file, name).c_str());
   return 0;
@@ -90,17 +93,25 @@ int gr7_saving_begin(const char *file, bool replace) {
 
 int gr7_saving_end(bool failed) {
   int rc = 0;
+  int err = gr7_saving_errno;
+  const char *call = "write";
   if (gr7_saving_fd >= 0) {
     // A close that cannot put the file in place keeps the old one: nothing
     // is removed after it.
     if (failed || gr7_saving_fault) file_abandon(gr7_saving_fd);
     else if (file_close(gr7_saving_fd) != 0) rc = 699;
+    if (rc) {
+      err = errno;
+      call = file_close_failed_call();
+    }
     if (!failed && gr7_saving_fault) rc = gr7_saving_fault;
   }
   gr7_saving_fd = -1;
   gr7_saving_open = 0;
   gr7_saving_fault = 0;
+  gr7_saving_errno = 0;
   if (rc == 909) rc = err_report(909);
+  else if (rc == 699) rc = file_write_error(err, call, gr7_saving_name);
   else if (rc) rc = file_error(rc, gr7_saving_name);
   gr7_saving_rc = rc;
   return rc;

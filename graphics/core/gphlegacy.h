@@ -22,6 +22,8 @@ extern char gr7_saving_name[512];
 // short write, 909 when the mirror's buffer could not be had; 0 while all
 // is well.  Later bytes are not written.
 extern int gr7_saving_fault;
+// The system's reason (errno) of the write that failed, 0 when it gave none.
+extern int gr7_saving_errno;
 // The result of the last gr7_saving_end: 0, or the code it reported.
 extern int gr7_saving_rc;
 // Opens file (".gph" added when it has no extension) as the saving file of
@@ -32,7 +34,8 @@ extern int gr7_saving_rc;
 // failed), or when the file could not be written whole or put in place,
 // the file is given up and an old file of that name stays as it was; the
 // latter two print their message ("insufficient disk space" for a write or
-// close that failed) and return its code, kept in gr7_saving_rc too.
+// close that failed on a full disk, else the I/O error and the failed call)
+// and return its code, kept in gr7_saving_rc too.
 int gr7_saving_end(bool failed);
 
 // The text cell of the page: its height in rows and width in columns.

@@ -27,8 +27,13 @@ struct GphMirror {
 // A short write marks the saving file as not whole, and nothing more is
 // written to it: it is then given up when it is closed.
 static void mirror_flush(GphMirror *m) {
-  if (m->fill > 0 && !gr7_saving_fault && file_write(m->fd, m->buf, m->fill) != m->fill)
-    gr7_saving_fault = 699;
+  if (m->fill > 0 && !gr7_saving_fault) {
+    const int64_t put = file_write(m->fd, m->buf, m->fill);
+    if (put != m->fill) {
+      gr7_saving_fault = 699;
+      gr7_saving_errno = put < 0 ? (int)-put : 0;
+    }
+  }
   m->fill = 0;
 }
 

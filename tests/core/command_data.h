@@ -48,6 +48,13 @@ struct FileSizeLimit {
   }
 };
 
+// What a write of file path that failed with the reason cause (not a full
+// disk) says: the I/O error and the failed call, "(CALL: REASON)"; a write
+// past a FileSizeLimit fails with "write: File too large".
+inline std::string write_error_text(const std::string &path, const char *cause = "write: File too large") {
+  return "{p 0 4}\nfile " + path + "\nI/O error on write\n{p_end}\n(" + cause + ")\n";
+}
+
 // The number of entries of a folder.
 inline int folder_entries(const std::string &path) {
   int n = 0;

@@ -654,7 +654,9 @@ TEST_F(DtaFiles, FailedSaveKeepsTheOldFileAndLeavesNoTemporary) {
   setrlimit(RLIMIT_FSIZE, &old);
   signal(SIGXFSZ, prev);
   EXPECT_EQ(rc, 699);
-  EXPECT_EQ(rec.all(), "insufficient disk space\n");
+  // Past the size limit the write fails with EFBIG, which is no full disk:
+  // the failed call and its reason are said.
+  EXPECT_EQ(rec.all(), "{p 0 4}\nfile " + file("g1.dta") + "\nI/O error on write\n{p_end}\n(write: File too large)\n");
   EXPECT_EQ(ScratchDir::read(file("g1.dta")), before);
   int files = 0;
   for (auto &e : std::filesystem::directory_iterator(dir.path)) (void)e, ++files;

@@ -141,7 +141,8 @@ TEST_F(OutFiles, AFailedReplaceKeepsTheOldFileAndLeavesNoTemporary) {
   }
   EXPECT_EQ(raw, 699);
   EXPECT_EQ(out, 699);
-  EXPECT_EQ(rec.all(), "insufficient disk space\ninsufficient disk space\n");
+  // Past the size limit the write fails with EFBIG, which is no full disk.
+  EXPECT_EQ(rec.all(), write_error_text(dir / "old.raw") + write_error_text(dir / "old.out"));
   EXPECT_EQ(ScratchDir::read(dir / "old.raw"), "keep");
   EXPECT_EQ(ScratchDir::read(dir / "old.out"), "keep too");
   EXPECT_EQ(folder_entries(dir.path), 2);

@@ -164,7 +164,7 @@ TEST_F(OutFilesThreads, AFailedWriteKeepsTheOldFileAndLeavesNoTemporary) {
     }
     EXPECT_EQ(raw, 699) << threads;
     EXPECT_EQ(out, 699) << threads;
-    EXPECT_EQ(rec.all(), "insufficient disk space\ninsufficient disk space\n");
+    EXPECT_EQ(rec.all(), write_error_text(dir / "old.raw") + write_error_text(dir / "old.out"));
     EXPECT_EQ(ScratchDir::read(dir / "old.raw"), "keep");
     EXPECT_EQ(ScratchDir::read(dir / "old.out"), "keep too");
     EXPECT_EQ(folder_entries(dir.path), 2);

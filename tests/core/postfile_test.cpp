@@ -45,7 +45,7 @@ TEST_F(Postfiles, AFailedWriteAtCreationLeavesNoFileAndNoHandle) {
     rc = run("postfile h float(a b c d e f g h) using " + file("pc"));
   }
   EXPECT_EQ(rc, 699);
-  EXPECT_NE(rec.all().find("insufficient disk space"), std::string::npos) << rec.all();
+  EXPECT_EQ(rec.all(), write_error_text(file("pc.dta")));
   EXPECT_EQ(folder_entries(dir.path), 0);
   EXPECT_EQ(obj_lookup("h", POSTFILE_OBJTYPE), nullptr);
 }
@@ -79,7 +79,7 @@ TEST_F(Postfiles, AFailedFlushDeletesTheFile) {
     rc = run("post h (9)");
   }
   EXPECT_EQ(rc, 699);
-  EXPECT_EQ(rec.all(), "insufficient disk space\n");
+  EXPECT_EQ(rec.all(), write_error_text(file("pf.dta")));
   // The postfile and its file are gone: no part of the result is left to
   // be taken for all of it.
   EXPECT_EQ(obj_lookup("h", POSTFILE_OBJTYPE), nullptr);
@@ -99,13 +99,13 @@ TEST_F(Postfiles, AFlushAtPostcloseThatFailsLeavesNoResultToBeTakenForWhole) {
     bool open_fails;
     bool over_old;  // postfile replaced an older file
     int rc;
-    const char *shown;
+    const char *cause;  // the failed call and its reason; none: a full disk
   };
   const Case cases[] = {
-      {"sync EIO", EIO, false, false, 699, "insufficient disk space\n"},
-      {"sync ENOSPC", ENOSPC, false, false, 699, "insufficient disk space\n"},
-      {"sync ENOMEM", ENOMEM, false, false, 699, "insufficient disk space\n"},
-      {"sync EIO over an older file", EIO, false, true, 699, "insufficient disk space\n"},
+      {"sync EIO", EIO, false, false, 699, "fsync: Input/output error"},
+      {"sync ENOSPC", ENOSPC, false, false, 699, nullptr},
+      {"sync ENOMEM", ENOMEM, false, false, 699, "fsync: Cannot allocate memory"},
+      {"sync EIO over an older file", EIO, false, true, 699, "fsync: Input/output error"},
       {"open fails once", 0, true, false, 603, nullptr},
   };
   for (const Case &c : cases) {
@@ -133,8 +133,8 @@ TEST_F(Postfiles, AFlushAtPostcloseThatFailsLeavesNoResultToBeTakenForWhole) {
     file_sync_hook = nullptr;
     file_open_raw_hook = nullptr;
     EXPECT_EQ(obj_lookup("h", POSTFILE_OBJTYPE), nullptr);
-    if (c.shown) {
-      EXPECT_EQ(rec.all(), c.shown);
+    if (!c.open_fails) {
+      EXPECT_EQ(rec.all(), c.cause ? write_error_text(file("pc.dta"), c.cause) : "insufficient disk space\n");
       EXPECT_EQ(folder_entries(dir.path), 0);
       EXPECT_EQ(run("use " + file("pc") + ", clear"), 601);
     } else {
@@ -158,7 +158,8 @@ TEST_F(Postfiles, APostThatFailsAfterAFailedFlushSaysTheFlushErrorOnce) {
   OutputRecorder rec;
   EXPECT_EQ(run("post h 4"), 198);
   file_sync_hook = nullptr;
-  EXPECT_EQ(rec.all(), "insufficient disk space\npost command requires expressions be bound in parenthesis\n");
+  EXPECT_EQ(rec.all(), write_error_text(file("pb.dta"), "fsync: Input/output error") +
+                          "post command requires expressions be bound in parenthesis\n");
   EXPECT_EQ(obj_lookup("h", POSTFILE_OBJTYPE), nullptr);
   EXPECT_EQ(folder_entries(dir.path), 0);
 }

@@ -2,9 +2,9 @@
 // infile in free format, infile with a dictionary, and infix.  Each answers
 // r(1) and keeps the observations read before the Break, as many as its
 // note says, each with the file's values; the observation being read when
-// the Break came goes (free format keeps it, its fields not read missing,
-// as at the end of the file).  The Break comes at the n-th poll, one poll
-// every counted step.
+// the Break came goes, in free format as well (only the end of the file
+// keeps a part of one), and no end-of-file note is printed.  The Break
+// comes at the n-th poll, one poll every counted step.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -60,11 +60,10 @@ TEST_F(InfileBreak, TheObservationsReadBeforeABreakStayWhole) {
   const struct {
     const char *name;
     std::string command;
-    bool keeps_part;  // the observation being read stays, its rest missing
   } cases[] = {
-      {"free format", "infile long id double x str3 s using \"" + free_raw + "\"", true},
-      {"dictionary", "infile using \"" + dct + "\"", false},
-      {"infix", "infix long id 1-8 double x 9-20 str3 s 21-23 using \"" + fixed_raw + "\"", false},
+      {"free format", "infile long id double x str3 s using \"" + free_raw + "\""},
+      {"dictionary", "infile using \"" + dct + "\""},
+      {"infix", "infix long id 1-8 double x 9-20 str3 s 21-23 using \"" + fixed_raw + "\""},
   };
   for (const auto &c : cases) {
     for (int polls : {1, 2, 3, 4, 5, 6, 100, 1001, 2002, 4000}) {
@@ -92,14 +91,9 @@ TEST_F(InfileBreak, TheObservationsReadBeforeABreakStayWhole) {
       if (n == 0) continue;  // (a Break in the dictionary reads no data)
       const std::string note = "(" + std::to_string(n) + (n == 1 ? " observation read)" : " observations read)");
       EXPECT_NE(shown.find(note), std::string::npos) << shown;
+      EXPECT_EQ(shown.find("eof"), std::string::npos) << shown;
       ASSERT_EQ(var_table.count, 3);
-      for (int32_t i = 1; i < n; ++i) ASSERT_TRUE(whole(i)) << "observation " << i;
-      if (whole(n)) continue;
-      ASSERT_TRUE(c.keeps_part) << "a part of observation " << n << " stayed";
-      char s[8];
-      EXPECT_EQ(data_getnum(1, n), n);
-      EXPECT_TRUE(data_getnum(2, n) == n * 0.5 || data_getnum(2, n) == sys_missing);
-      EXPECT_EQ(std::string(data_getstr(3, n, s)), "");
+      for (int32_t i = 1; i <= n; ++i) ASSERT_TRUE(whole(i)) << "observation " << i;
     }
   }
 }

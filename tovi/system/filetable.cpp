@@ -208,16 +208,14 @@ off_t raw_read(tovi_fh_record *rec, void *buf, size_t n) {
   if (rec->io_error) return TOVI_FH_IOERR;
   if (rec->at_eof) return TOVI_FH_EOF;
   if (n == 0) return 0;
-  for (;;) {
-    const ssize_t r = read(rec->fd, buf, n);
-    if (r > 0) return r;
-    if (r == 0) {
-      rec->at_eof = true;
-      return TOVI_FH_EOF;
-    }
-    if (errno != EINTR) break;
-    if (!file_retry_interrupted()) return TOVI_FH_BREAK;
+  const ssize_t r = file_retry([&] { return read(rec->fd, buf, n); });
+  if (r > 0) return r;
+  if (r == 0) {
+    rec->at_eof = true;
+    return TOVI_FH_EOF;
   }
+  // A read a Break broke off leaves the handle whole.
+  if (errno == EINTR) return TOVI_FH_BREAK;
   rec->io_error = true;
   return TOVI_FH_IOERR;
 }
@@ -329,12 +327,13 @@ off_t tovi_fh_write(int slot, const char *bytes, size_t n) {
   sync(rec);
   size_t put = 0;
   while (put < n) {
-    const ssize_t w = write(rec->fd, bytes + put, n - put);
+    const ssize_t w = file_retry([&] { return write(rec->fd, bytes + put, n - put); });
     if (w > 0) {
       put += (size_t)w;
       continue;
     }
-    if (w < 0 && errno == EINTR && file_retry_interrupted()) continue;
+    // A write a Break broke off is the Break, not a failed handle.
+    if (w < 0 && errno == EINTR) return done(rec, TOVI_FH_BREAK);
     rec->io_error = true;
     return done(rec, TOVI_FH_IOERR);
   }
