@@ -1064,6 +1064,12 @@ static bool ish_pass_room(F &&make) {
   }
 }
 
+// The code of a pass over the pieces that more passes follow: a Break that
+// came once every piece was taken leaves the pass its pieces' code, and
+// the next pass would see it only once it had begun; it is taken now, as
+// one reader's next poll step would take it.
+int ish_pass_end(int rc) { return (rc == 0 || rc == ISH_FOUND) && pool_break_pending() ? 1 : rc; }
+
 // Whether a pass over the pieces failed for want of memory (the readers
 // and sums every thread holds): the pass is then made again by one reader,
 // which needs none of that and gives one thread's result, its own failure
@@ -1100,7 +1106,7 @@ int ish_plan_pieces(Insheet &s) {
     span.end = (int64_t)st.st_size;
   }
   if (span.end - span.begin < 2 * ish_chunk_bytes) return 0;
-  const int rc = textcuts_find(span, ish_chunk_bytes, &s.cuts);
+  const int rc = ish_pass_end(textcuts_find(span, ish_chunk_bytes, &s.cuts));
   if (rc == 1) return 1;
   if (rc == 691) {
     s.span = span;
@@ -1143,7 +1149,7 @@ int ish_guess_delim_pieces(Insheet &s, int c0, int t0) {
     return ish_guess_delim(s);
   }
   int64_t done = 0;
-  const int rc = IshPass(s, s.cuts.lines).run(
+  const int rc = ish_pass_end(IshPass(s, s.cuts.lines).run(
       [&](int64_t k, IshReader &r) {
         // Found on the stack and stored once: the slots of other threads'
         // pieces lie in the same cache line.
@@ -1168,7 +1174,7 @@ int ish_guess_delim_pieces(Insheet &s, int c0, int t0) {
         found[(size_t)k] = d;
         return code;
       },
-      &done);
+      &done));
   if (rc == 1) return -1;
   if (ish_pieces_short(rc)) {
     s.pieces = false;
@@ -1219,7 +1225,7 @@ int ish_size_types_pieces(Insheet &s, bool skip_first, std::vector<int> *all_cod
   std::vector<std::string> first;  // the first piece's first line
   const bool keep_first = skip_first || all_codes;
   int64_t done = 0;
-  const int rc = IshPass(s, s.cuts.fields).run(
+  const int rc = ish_pass_end(IshPass(s, s.cuts.fields).run(
       [&](int64_t k, IshReader &r) {
         IshSizes z;
         const int rc = ish_size_scan(r, k == 0, keep_first, z);
@@ -1229,7 +1235,7 @@ int ish_size_types_pieces(Insheet &s, bool skip_first, std::vector<int> *all_cod
         ish_sizes_merge(sums.mine(), z);
         return rc;
       },
-      &done);
+      &done));
   if (ish_pieces_short(rc)) {
     s.pieces = false;
     return ish_size_types(s, skip_first, all_codes);

@@ -7,8 +7,9 @@
 # reads), and about 3 MB of ordinary rows.
 # - SIGINT: the insheet the signal came into answers it, r(1), and leaves
 #   no data.  A signal that lands between two lines is taken there, also a
-#   Break; a trial that ends so is made again (up to three times), since
-#   that is also how a Break the import did not see would end it.
+#   Break, and one that lands after an import's last look at it is taken
+#   by the capture; a trial that ends so is made again (up to three
+#   times), since that is also how a Break the import did not see ends.
 # - SIGTERM: the program ends the orderly way ("terminate" in the engine's
 #   test trace, never the watchdog's "terminate-now"), with no temporary
 #   file left.
@@ -25,7 +26,7 @@ import sys
 import tempfile
 import time
 
-from signal_jobs import read_log, report, termination_faults, trace_lines
+from signal_jobs import BatchJob, report, termination_faults, trace_lines
 
 PROG = os.path.abspath(sys.argv[1])
 ROWS = int(sys.argv[2]) if len(sys.argv) > 2 else 700000
@@ -72,42 +73,14 @@ display "answered " _rc " with " c(k) " variables and " _N " observations"
 '''
 
 
-class Job:
+class Job(BatchJob):
     def __init__(self, base, work, name, threads, do, fifo=False):
-        self.d = os.path.join(work, name)
-        if os.path.exists(self.d):
-            shutil.rmtree(self.d)
-        os.makedirs(os.path.join(self.d, 'tmp'))
-        os.makedirs(os.path.join(self.d, 'prefs'))
-        for f, _ in FILES:
-            os.symlink(os.path.join(base, f), os.path.join(self.d, f))
-        with open(os.path.join(self.d, 'j.do'), 'w') as f:
-            f.write(do)
-        self.writer = None
-        if fifo:
-            os.mkfifo(os.path.join(self.d, 'feed.csv'))
-            # Three lines, then the fifo is held open with nothing more.
-            self.writer = subprocess.Popen(['sh', '-c', 'exec 3>feed.csv; printf "a,b\\n1,2\\n3,4\\n" >&3; exec sleep 120'],
-                                           cwd=self.d, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                           stderr=subprocess.DEVNULL)
-        self.trace = os.path.join(self.d, 'trace')
-        env = dict(os.environ, NUVRA_THREADS=str(threads), NUVRA_PREFS_DIR=os.path.join(self.d, 'prefs'),
-                   NUVRATMP=os.path.join(self.d, 'tmp'), NUVRA_TEST_TRACE=self.trace)
-        self.p = subprocess.Popen([PROG, '-q', '-b', 'do', 'j.do'], cwd=self.d, env=env,
-                                  stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-
-    def log(self):
-        try:
-            return read_log(os.path.join(self.d, 'j.log'))
-        except FileNotFoundError:
-            return ''
-
-    def blocked_in_read(self):
-        try:
-            with open(f'/proc/{self.p.pid}/wchan') as f:
-                return f.read().strip().endswith('pipe_read')
-        except OSError:
-            return False
+        d = os.path.join(work, name)
+        if os.path.exists(d):
+            shutil.rmtree(d)
+        # With the fifo, three lines, then nothing more.
+        super().__init__(PROG, d, threads, do, [os.path.join(base, f) for f, _ in FILES],
+                         ('feed.csv', 'a,b\n1,2\n3,4\n') if fifo else None)
 
     def wait_until(self, ready):
         """Waits (at most 300 s) until ready() holds; False when the job
@@ -120,27 +93,18 @@ class Job:
         return False
 
     def signal_and_end(self, sig):
-        """Sends sig (a Break again every second: one that lands between
-        two lines of the loop's condition is taken there) until the job
-        ends, at most 120 s; its standard error, or None when it ran on."""
-        err = None
-        for i in range(120):
-            if i == 0 or sig == signal.SIGINT:
-                try:
-                    self.p.send_signal(sig)
-                except ProcessLookupError:
-                    pass
-            try:
-                _, err = self.p.communicate(timeout=1)
-                break
-            except subprocess.TimeoutExpired:
-                continue
-        else:
+        """Sends sig once and waits for the job to end, at most 60 s (far
+        longer than one import takes): a second signal could be answered by
+        a later import than the one the first came into.  Its standard
+        error, or None when it ran on."""
+        self.p.send_signal(sig)
+        try:
+            _, err = self.p.communicate(timeout=60)
+        except subprocess.TimeoutExpired:
             self.p.kill()
             self.p.communicate()
-        if self.writer:
-            self.writer.kill()
-            self.writer.wait()
+            err = None
+        self.done()
         return err
 
 
@@ -166,11 +130,17 @@ def main():
                         if not job.wait_until(lambda: 'looping' in job.log().replace('display "looping"', '')):
                             job.p.kill()
                             job.p.communicate()
+                            job.done()
                             failures.append(f'{name}: the loop never began\n{job.log()[-600:]}')
                             break
                         time.sleep(1)
                         err = job.signal_and_end(sig)
                         log = job.log()
+                        if err is None and sig == signal.SIGINT:
+                            # An import that answered its own code with the
+                            # Break pending: the capture took the Break.
+                            outcome = 'ran on'
+                            continue
                         if err is None:
                             outcome = 'ran on'
                             failures.append(f'{name}: the job ran on after the signal\n{log[-600:]}')
@@ -194,9 +164,9 @@ def main():
                         outcome = 'failed'
                         failures.append(f'{name}: {line or "no answer"}, standard error {err!r}\n{log[-600:]}')
                         break
-                    if outcome == 'between lines':
-                        failures.append(f'{name}: in {RETRIES} of {RETRIES} trials the Break was taken after '
-                                        'an import that did not answer it')
+                    if outcome in ('between lines', 'ran on'):
+                        failures.append(f'{name}: in {RETRIES} of {RETRIES} trials no import answered the Break '
+                                        f'(the last: {outcome})\n{log[-600:]}')
                     table.append((file, threads, sig.name, outcome))
             # The fifo: a Break while the import waits for its writer.
             name = f'fifo-{threads}'
@@ -205,6 +175,7 @@ def main():
                                   and job.blocked_in_read()):
                 job.p.kill()
                 job.p.communicate()
+                job.done()
                 failures.append(f'{name}: the import never waited on the fifo\n{job.log()[-600:]}')
                 continue
             time.sleep(0.1)
