@@ -189,3 +189,44 @@ void BM_InfixWide(benchmark::State &state) {
 BENCHMARK(BM_InsheetWide)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_InfileWide)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_InfixWide)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// Two lines of 160,000 one-letter fields (640 KB), refused with r(103) once
+// counted: a line far longer than the reader's block, whose fields each
+// cost their bytes once rather than a walk to the block's end.  The floor
+// is the plain pass over the same file.
+namespace {
+
+std::string long_csv;
+double long_bytes = 0;
+
+bool long_ready() {
+  static int state = 0;
+  if (state) return state > 0;
+  state = bench_text_ready(MEMORY, "insheet_long", ".csv", [](FILE *f) {
+    for (int line = 0; line < 2; ++line) {
+      for (int i = 0; i < 160000; ++i) fputs(i ? ",x" : "x", f);
+      fputc('\n', f);
+    }
+  }, &long_csv, &long_bytes) ? 1 : -1;
+  return state > 0;
+}
+
+void BM_InsheetLongLine(benchmark::State &state) {
+  if (!long_ready()) return state.SkipWithError("no data area or file");
+  double best_cmd = 1e300, best_floor = 1e300;
+  for (auto _ : state) {
+    int rc = 0;
+    best_cmd = std::min(best_cmd, bench_seconds([&] { rc = bench_exec("insheet using " + long_csv + ", clear"); }));
+    if (rc != 103) return state.SkipWithError("the command did not answer r(103)");
+    best_floor = std::min(best_floor, bench_seconds([] { bench_split_pass(long_csv); }));
+  }
+  state.counters["command_ms"] = best_cmd * 1e3;
+  state.counters["floor_ms"] = best_floor * 1e3;
+  state.counters["ratio"] = best_cmd / best_floor;
+  state.counters["MB_per_s"] = long_bytes / 1e6 / best_cmd;
+  data_clear(true);
+}
+
+}  // namespace
+
+BENCHMARK(BM_InsheetLongLine)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

@@ -130,3 +130,11 @@ int64_t file_pread_full(int fd, void *buffer, size_t len, int64_t at) {
   }
   return (int64_t)done;
 }
+
+file_seek_fn file_seek_hook = nullptr;
+
+int64_t file_seek(int fd, int64_t at) {
+  if (file_seek_hook) return file_seek_hook(fd, at);
+  const off_t r = lseek(fd, (off_t)at, SEEK_SET);
+  return r >= 0 ? (int64_t)r : -(int64_t)errno;
+}

@@ -66,3 +66,10 @@ extern file_write_fn file_write_hook;
 // place of the system (the count, or -errno), from whichever thread reads.
 using file_pread_fn = int64_t (*)(int fd, void *buffer, size_t len, int64_t at);
 extern file_pread_fn file_pread_hook;
+
+// Positions fd at offset at from the file's start: at, or -errno (a rewind
+// of a reader that reads a file in several passes).
+[[nodiscard]] int64_t file_seek(int fd, int64_t at);
+// Test seam: when set, file_seek calls it in place of the system.
+using file_seek_fn = int64_t (*)(int fd, int64_t at);
+extern file_seek_fn file_seek_hook;

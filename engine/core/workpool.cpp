@@ -461,6 +461,25 @@ struct TermHold {
 // at which no worker is inside a range, in a run that polls: so the ending
 // is the same at every thread count and in every phase, a region that
 // holds Break included, where one thread's poll between ranges ends it.
+// The engine's thread, its own ranges done, keeps looking at Break while
+// the workers end theirs, as between its ranges: a Break or a termination
+// request then stops the run, and a long range that asks pool_stopping ends
+// at once.  Returns once no worker is inside the run, or once it is stopped.
+static void wait_ranges(Run *r, std::unique_lock<std::mutex> &lock) {
+  const CurrentRun current(r);
+  while (!pool->idle.wait_for(lock, std::chrono::milliseconds(10), [] { return pool->busy == 0; })) {
+    if (r->broke.load(std::memory_order_relaxed)) return;
+    lock.unlock();
+    const bool stop = engine_break_seen();
+    lock.lock();
+    if (stop) {
+      r->broke.store(true, std::memory_order_relaxed);
+      lower_stop(r, r->next.load(std::memory_order_relaxed));
+      return;
+    }
+  }
+}
+
 static void run_on_pool(Run *r) {
   {
     const TermHold hold;
@@ -474,6 +493,7 @@ static void run_on_pool(Run *r) {
     pool->wake.notify_all();
     work(r, true);
     std::unique_lock<std::mutex> lock(pool->mu);
+    if (!r->tasks) wait_ranges(r, lock);
     pool->idle.wait(lock, [] { return pool->busy == 0; });
     pool->run = nullptr;
     lock.unlock();

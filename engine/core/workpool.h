@@ -212,9 +212,10 @@ using PoolTaskFn = void (*)(void *ctx, const PoolTask &task);
 // inside a task function.
 void pool_task_push(const PoolTask &task);
 
-// True on a worker once the run it works for is being stopped (a Break):
-// long pieces of work may test it and end early; the run's result is then
-// 1 whatever they did.  On the engine's thread, in a run handed to the
+// True on a worker once the run it works for is being stopped (a Break the
+// engine's thread saw between its pieces, or while it waited for the
+// workers' last ones): long pieces of work may test it and end early; the
+// run's result is then 1 whatever they did.  On the engine's thread, in a run handed to the
 // workers, it looks at Break first, as between pieces, and stops the run
 // when one is pending: so a long piece the engine's thread took ends at
 // once too.  Cheap enough to ask every thousand items or so.

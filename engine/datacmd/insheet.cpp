@@ -61,19 +61,41 @@ struct IshField {
   bool exhausted = false;  // no field: the input is over
 };
 
+// Fields a piece's reader reads between two looks at whether its run is
+// being stopped.
+constexpr int ISH_STOP_RATE = 1024;
+
 // One reader of a delimited text: the engine's, over the whole source, or
-// one of a piece of it on a worker thread, which counts no poll steps (and
-// shares no cache line with another thread's reader).
+// one of a piece of it on the worker pool (which shares no cache line with
+// another thread's reader).
 struct alignas(64) IshReader {
   TextSource src;
   int delim = 0;
   bool dbl = false;
-  bool polls = true;       // counts poll steps and sees a Break
+  bool piece = false;      // a piece's reader, on any thread of a run
+  int steps = 0;           // a piece's steps since it last looked
   int64_t line = 1;        // the line counter of error messages
   bool mid_eof = false;    // the input ended inside the previous line
   bool at_line_start = true;
   bool stops[256] = {};    // the bytes that end the common field: set_stops
   explicit IshReader(size_t bufsize) : src(bufsize) {}
+
+  // n poll steps, one per field read; 1 when a Break (or a termination
+  // request) stops the reading.  The engine's reader counts them towards
+  // the regular poll.  A piece's reader asks now and then whether its run
+  // is being stopped: on a worker, by a Break the engine's thread took; on
+  // the engine's thread, which looks at Break there itself; and where the
+  // pieces run in order on the engine's thread alone, at the Break flag.
+  int step(int n) {
+    if (!piece) {
+      poll_steps(n);
+      return break_pending ? 1 : 0;
+    }
+    if ((steps += n) < ISH_STOP_RATE) return 0;
+    steps = 0;
+    if (pool_stopping()) return 1;
+    return pool_worker() == 0 && pool_break_pending() ? 1 : 0;
+  }
 };
 
 struct Insheet : IshReader {
@@ -341,11 +363,13 @@ bool ish_split_line(IshReader &s, int *count, Each &&each) {
   }
 }
 
-void ish_restart(Insheet &s) {
-  (void)s.src.rewind();
+// Back to the first line of data for the next pass: 0, or 691 when the
+// source cannot be positioned there (a read error, in the first line).
+[[nodiscard]] int ish_restart(Insheet &s) {
   s.line = s.first_line;
   s.mid_eof = false;
   s.at_line_start = true;
+  return s.src.rewind() ? 0 : 691;
 }
 
 int ish_read_field(IshReader &s, IshField &f) {
@@ -358,8 +382,7 @@ int ish_read_field(IshReader &s, IshField &f) {
     f.ended_line = f.exhausted = true;
     return 0;
   }
-  if (s.polls)
-    if (int brk = poll_step()) return brk;
+  if (int brk = s.step(1)) return brk;
   if (ish_field_in_block(s, f)) return 0;
   bool inside = false, quoted = false;
   bool any = false;
@@ -404,19 +427,24 @@ int ish_read_field(IshReader &s, IshField &f) {
 }
 
 // One raw line for guessing the delimiter: commas and tabs outside quotes;
-// false at the end of the input.  A read that failed on the way, also in
-// the look past the line end, leaves s.src.error set: the caller asks.
-bool ish_count_line(IshReader &s, int *commas, int *tabs) {
+// 1, 0 at the end of the input, or -1 after a Break (a poll step for each
+// field either delimiter would give the line).  A read that failed on the
+// way, also in the look past the line end, leaves s.src.error set: the
+// caller asks.
+int ish_count_line(IshReader &s, int *commas, int *tabs) {
   *commas = *tabs = 0;
   bool inside = false, any = false;
   for (;;) {
     const int c = ish_getc(s);
-    if (c < 0) return any;
+    if (c < 0 && !any) return 0;
+    if (c < 0 || c == '\n') return s.step(1) ? -1 : 1;
     any = true;
-    if (c == '\n') return true;
-    if (c == '"') inside = !inside;
-    else if (!inside && c == ',') ++*commas;
-    else if (!inside && c == '\t') ++*tabs;
+    if (c == '"') {
+      inside = !inside;
+    } else if (!inside && (c == ',' || c == '\t')) {
+      ++*(c == ',' ? commas : tabs);
+      if (s.step(1)) return -1;
+    }
   }
 }
 
@@ -433,18 +461,20 @@ int ish_delim_decided(int c0, int t0, int c, int t) {
 int ish_guess_delim_pieces(Insheet &s, int c0, int t0);
 
 // The delimiter, -615, -691 after a read error (s.line the line it failed
-// in), or -1 after a Break (on the pool only).
+// in), or -1 after a Break.
 int ish_guess_delim(Insheet &s) {
-  ish_restart(s);
+  if (int rc = ish_restart(s)) return -rc;
   int c0, t0;
-  (void)ish_count_line(s, &c0, &t0);
+  if (ish_count_line(s, &c0, &t0) < 0) return -1;
   if (s.src.error) return -691;
   if (c0 && !t0) return ',';
   if (!c0) return '\t';
   if (s.pieces) return ish_guess_delim_pieces(s, c0, t0);
   for (;;) {
     int c, t;
-    if (!ish_count_line(s, &c, &t)) c = t = 0;
+    const int got = ish_count_line(s, &c, &t);
+    if (got < 0) return -1;
+    if (!got) c = t = 0;
     if (s.src.error) return -691;
     if (const int d = ish_delim_decided(c0, t0, c, t)) return d;
   }
@@ -567,38 +597,49 @@ struct IshSizes {
 
 // The size and the types in one pass over the rest of the reader's text,
 // counted as the two passes of the size and of the types that it stands
-// for: each field read counts two poll steps (a reader that polls).
-// on_first: the reader stands at the text's first line, whose fields go to
-// z.first instead when keep_first.
+// for: each field read counts two poll steps.  on_first: the reader stands
+// at the text's first line, whose fields go to z.first instead when
+// keep_first.  Columns from the most there may be on are counted but not
+// typed: the import stops at their count.
 int ish_size_scan(IshReader &s, bool on_first, bool keep_first, IshSizes &z) {
   IshField f;
   int k = 0, n = 0;
+  const size_t typed = (size_t)std::max(maxvar, 0);
   // Typing a field again leaves its column as it was.
   auto type_one = [&](int j, std::string_view t) {
     const size_t c = (size_t)(k + j);
+    if (c >= typed) return;
     if (c >= z.codes.size()) z.codes.resize(c + 1, 1), z.widths.resize(c + 1, 0);
     if (!ish_type_unchanged(z.codes[c], z.widths[c], t, s.src.data() + s.src.count))
       ish_type_field(s.dbl, z.codes[c], z.widths[c], t);
   };
+  // Where the split of the current line failed, in the block: the rest of
+  // the line is read field by field, and split again only from a block read
+  // since (its position then lies before this one), so that a line longer
+  // than the block costs its length once, not a walk to the block's end
+  // for each field.
+  constexpr size_t NOT_FAILED = SIZE_MAX;
+  size_t split_failed = NOT_FAILED;
   for (;;) {
-    if (!on_first && ish_split_line(s, &n, type_one)) {
-      // Each field counts its step of the reader and of the pass.
-      if (s.polls) {
-        poll_steps(2 * n);
-        if (break_pending) return 1;
+    if (!on_first && (split_failed == NOT_FAILED || s.src.pos < split_failed)) {
+      if (ish_split_line(s, &n, type_one)) {
+        // Each field counts its step of the reader and of the pass.
+        if (s.step(2 * n)) return 1;
+        z.ncols = std::max(z.ncols, k + n);
+        ++z.nrows;
+        k = 0;
+        split_failed = NOT_FAILED;
+        continue;
       }
-      z.ncols = std::max(z.ncols, k + n);
-      ++z.nrows;
-      k = 0;
-      continue;
+      split_failed = s.src.pos;
     }
     const bool stepped = !s.mid_eof;
     if (int rc = ish_read_field(s, f)) return rc;
-    if (s.polls && stepped && poll_step()) return 1;
+    if (stepped && s.step(1)) return 1;
     if (f.exhausted) break;
     if (on_first && keep_first) {
-      z.first.emplace_back(f.view);
-    } else {
+      if ((size_t)k < typed) z.first.emplace_back(f.view);
+    } else if ((size_t)k < typed) {
       if ((size_t)k >= z.codes.size()) z.codes.push_back(1), z.widths.push_back(0);
       ish_type_field(s.dbl, z.codes[(size_t)k], z.widths[(size_t)k], f.view);
     }
@@ -608,6 +649,7 @@ int ish_size_scan(IshReader &s, bool on_first, bool keep_first, IshSizes &z) {
       ++z.nrows;
       k = 0;
       on_first = false;
+      split_failed = NOT_FAILED;
     }
   }
   return 0;
@@ -635,8 +677,15 @@ void ish_sizes_merge(IshSizes &z, const IshSizes &other) {
 
 // The size and the types of the whole text into s: the types are over the
 // lines after the first, and with skip_first false also over the first;
-// all_codes (when given) receives the types over every line.
-void ish_size_finish(Insheet &s, IshSizes &z, bool skip_first, std::vector<int> *all_codes) {
+// all_codes (when given) receives the types over every line.  0, or 103
+// when there are more columns than variables may be (checked on the count
+// alone, before any type is used), with s.line, standing after the last
+// line, taken back by one.
+[[nodiscard]] int ish_size_finish(Insheet &s, IshSizes &z, bool skip_first, std::vector<int> *all_codes) {
+  if (std::max(s.ncols, z.ncols) >= maxvar) {
+    --s.line;
+    return 103;
+  }
   s.ncols = std::max(s.ncols, z.ncols);
   s.nrows += z.nrows;
   s.codes = std::move(z.codes);
@@ -651,14 +700,14 @@ void ish_size_finish(Insheet &s, IshSizes &z, bool skip_first, std::vector<int> 
   }
   if (!skip_first)
     for (size_t j = 0; j < first.size(); j++) ish_type_field(s.dbl, s.codes[j], s.widths[j], first[j]);
+  return 0;
 }
 
 int ish_size_types(Insheet &s, bool skip_first, std::vector<int> *all_codes) {
-  ish_restart(s);
+  if (int rc = ish_restart(s)) return rc;
   IshSizes z;
   if (int rc = ish_size_scan(s, true, skip_first || all_codes, z)) return rc;
-  ish_size_finish(s, z, skip_first, all_codes);
-  return 0;
+  return ish_size_finish(s, z, skip_first, all_codes);
 }
 
 int ish_storage_type(int code) {
@@ -904,12 +953,9 @@ int ish_store_rows(IshReader &s, int ncols, int64_t first_obs, int64_t rows, boo
         n = std::min(n, ncols);
         for (int k = 0; k < n; k++) ish_store_cell(rec, cells[(size_t)k], fields[(size_t)k], end);
         for (int k = n; k < ncols; k++) ish_store_cell(rec, cells[(size_t)k], {}, nullptr);
-        if (s.polls) {
-          poll_steps(n);
-          if (break_pending) {
-            ++whole;  // the row is whole
-            return 1;
-          }
+        if (s.step(n)) {
+          ++whole;  // the row is whole
+          return 1;
         }
         continue;
       }
@@ -938,7 +984,7 @@ int ish_store_rows(IshReader &s, int ncols, int64_t first_obs, int64_t rows, boo
 }
 
 int ish_store(Insheet &s) {
-  ish_restart(s);
+  if (int rc = ish_restart(s)) return rc;
   if (int rc = ish_make_vars(s)) return rc;
   int64_t stored = 0;
   const int rc = ish_store_rows(s, s.ncols, 1, s.nrows, true, &stored);
@@ -969,7 +1015,7 @@ constexpr int ISH_FOUND = -1;
 void ish_open_piece(IshReader &r, const Insheet &s, int64_t b, int64_t e) {
   r.delim = s.delim;
   r.dbl = s.dbl;
-  r.polls = false;
+  r.piece = true;
   r.line = 0;
   r.mid_eof = false;
   r.at_line_start = true;
@@ -1018,6 +1064,12 @@ static bool ish_pass_room(F &&make) {
   }
 }
 
+// The code of a pass over the pieces that more passes follow: a Break that
+// came once every piece was taken leaves the pass its pieces' code, and
+// the next pass would see it only once it had begun; it is taken now, as
+// one reader's next poll step would take it.
+int ish_pass_end(int rc) { return (rc == 0 || rc == ISH_FOUND) && pool_break_pending() ? 1 : rc; }
+
 // Whether a pass over the pieces failed for want of memory (the readers
 // and sums every thread holds): the pass is then made again by one reader,
 // which needs none of that and gives one thread's result, its own failure
@@ -1054,7 +1106,7 @@ int ish_plan_pieces(Insheet &s) {
     span.end = (int64_t)st.st_size;
   }
   if (span.end - span.begin < 2 * ish_chunk_bytes) return 0;
-  const int rc = textcuts_find(span, ish_chunk_bytes, &s.cuts);
+  const int rc = ish_pass_end(textcuts_find(span, ish_chunk_bytes, &s.cuts));
   if (rc == 1) return 1;
   if (rc == 691) {
     s.span = span;
@@ -1097,14 +1149,14 @@ int ish_guess_delim_pieces(Insheet &s, int c0, int t0) {
     return ish_guess_delim(s);
   }
   int64_t done = 0;
-  const int rc = IshPass(s, s.cuts.lines).run(
+  const int rc = ish_pass_end(IshPass(s, s.cuts.lines).run(
       [&](int64_t k, IshReader &r) {
         // Found on the stack and stored once: the slots of other threads'
         // pieces lie in the same cache line.
         Found d;
-        int c, t, code = 0;
-        if (k == 0) (void)ish_count_line(r, &c, &t);  // the first line, counted above
-        while (ish_count_line(r, &c, &t) && !r.src.error) {
+        int c, t, code = 0, got = 1;
+        if (k == 0) got = ish_count_line(r, &c, &t);  // the first line, counted above
+        while (got >= 0 && (got = ish_count_line(r, &c, &t)) > 0 && !r.src.error) {
           if (c != c0 || t != t0) {
             d.commas = c;
             d.tabs = t;
@@ -1115,13 +1167,14 @@ int ish_guess_delim_pieces(Insheet &s, int c0, int t0) {
             break;
           }
         }
+        if (got < 0) return 1;
         // A read that failed is the piece's end, where one reader stops too.
         if (r.src.error) code = 691;
         d.lines = r.line;
         found[(size_t)k] = d;
         return code;
       },
-      &done);
+      &done));
   if (rc == 1) return -1;
   if (ish_pieces_short(rc)) {
     s.pieces = false;
@@ -1172,7 +1225,7 @@ int ish_size_types_pieces(Insheet &s, bool skip_first, std::vector<int> *all_cod
   std::vector<std::string> first;  // the first piece's first line
   const bool keep_first = skip_first || all_codes;
   int64_t done = 0;
-  const int rc = IshPass(s, s.cuts.fields).run(
+  const int rc = ish_pass_end(IshPass(s, s.cuts.fields).run(
       [&](int64_t k, IshReader &r) {
         IshSizes z;
         const int rc = ish_size_scan(r, k == 0, keep_first, z);
@@ -1182,7 +1235,7 @@ int ish_size_types_pieces(Insheet &s, bool skip_first, std::vector<int> *all_cod
         ish_sizes_merge(sums.mine(), z);
         return rc;
       },
-      &done);
+      &done));
   if (ish_pieces_short(rc)) {
     s.pieces = false;
     return ish_size_types(s, skip_first, all_codes);
@@ -1202,8 +1255,7 @@ int ish_size_types_pieces(Insheet &s, bool skip_first, std::vector<int> *all_cod
   s.piece_lines = lines;
   s.line = s.first_line;
   for (int64_t k = 0; k < pieces; ++k) s.line += lines[(size_t)k];
-  ish_size_finish(s, total, skip_first, all_codes);
-  return 0;
+  return ish_size_finish(s, total, skip_first, all_codes);
 }
 
 // Makes room for rows 1 to nrows as the store of one reader makes it row by
@@ -1242,7 +1294,7 @@ int ish_store_pieces(Insheet &s) {
     s.pieces = false;
     return ish_store(s);
   }
-  ish_restart(s);
+  if (int rc = ish_restart(s)) return rc;
   if (int rc = ish_make_vars(s)) return rc;
   // The look past the names line, which one reader makes before its first
   // row, failed: the pieces read on their own and would not see it.
@@ -1280,8 +1332,8 @@ int ish_store_pieces(Insheet &s) {
     // The rows again by one reader, into the variables made and the room
     // found, as ish_store stores them.
     s.pieces = false;
-    ish_restart(s);
     dataset.N = 0;
+    if (int rc1 = ish_restart(s)) return rc1;
     if (s.names == 1) {
       IshField f;
       do
@@ -1318,10 +1370,6 @@ int ish_engine(Insheet &s) {
   std::vector<int> *const all_codes = s.names < 0 ? &all : nullptr;
   if (int rc = s.pieces ? ish_size_types_pieces(s, skip_first, all_codes) : ish_size_types(s, skip_first, all_codes))
     return err_report(rc);
-  if (s.ncols >= maxvar) {
-    --s.line;
-    return err_report(103);
-  }
   if (!s.varnames.empty() && (int)s.varnames.size() != s.ncols)
     return err_report((int)s.varnames.size() > s.ncols ? 103 : 102);
   if (s.names < 0) {
@@ -1344,8 +1392,9 @@ int error_line(const char *text) {
 }
 
 // Positions the source at the first line holding anything but blanks,
-// tabs and commas; false when there is none or a read fails (s.src.error,
-// s.line the line it failed in).
+// tabs and commas; false when there is none, a read fails (s.src.error,
+// s.line the line it failed in) or a Break stops it (one poll step per
+// line and per comma passed).
 bool ish_skip_leading(Insheet &s) {
   int64_t offset = 0, line_start = 0, lines = 1;
   for (;;) {
@@ -1360,6 +1409,8 @@ bool ish_skip_leading(Insheet &s) {
       if (d == '\n') ++offset;
       else if (d >= 0) s.src.pending = d;
     }
+    if (c == '\n' || c == '\r' || c == ',')
+      if (s.step(1)) return false;
     if (c == '\n' || c == '\r') {
       line_start = offset;
       ++lines;
@@ -1376,8 +1427,10 @@ int open_source(Insheet &s) {
   bufrd rd;
   if (int rc = infile_open_text(&rd, "raw")) return rc;
   s.src.attach(rd.fd);
-  // A pipe or fifo cannot be rewound: its text is held instead.
-  if (!s.src.hold_if_unseekable()) return err_report(691);
+  // A pipe or fifo cannot be rewound: its text is held instead.  A Break
+  // while the read waits for the writer stops it: the Break, not a read
+  // error.
+  if (!s.src.hold_if_unseekable()) return poll_step() ? 1 : err_report(691);
   return 0;
 }
 
@@ -1419,7 +1472,6 @@ int insheet_cmd() {
   for (int v = 1; v <= var_table.count; v++) s.varnames.push_back(var_table.names[v - 1]);
   var_table.count = 0;
   cmd_state.nvars_visible = 0;
-  if (int rc = open_source(s)) return rc;
   auto fail = [&](int rc) {
     if (rc != 1) {
       const std::string msg = "error in line " + std::to_string(s.line) + " of file";
@@ -1434,6 +1486,8 @@ int insheet_cmd() {
     }
     return rc;
   };
+  // A Break while the source is opened or held leaves no data, as later.
+  if (int rc = open_source(s)) return rc == 1 ? fail(rc) : rc;
   if (!ish_skip_leading(s)) {
     // A read a Break broke off ended the text: the Break, at this poll.
     if (int brk = poll_step()) return fail(brk);
@@ -1444,7 +1498,7 @@ int insheet_cmd() {
     (void)err_report(rc);
     return fail(rc);
   }
-  if (!s.src.rewind()) return fail(err_report(691));
+  if (int rc = ish_restart(s)) return fail(err_report(rc));
   if (int rc = ish_engine(s)) return fail(rc);
   data_touch();
   cmd_state.nvars_visible = var_table.count;
@@ -1530,17 +1584,19 @@ int insheet_paste_into_editor(int32_t position, int32_t view_row, int32_t top, i
   if (const int64_t line = ish_unclosed_quote(text)) return fail(198, line);
   if (!ish_skip_leading(s) || !s.src.rewind()) return 0;
   const int d = ish_guess_delim(s);
+  if (d == -1) return 1;
   if (d < 0) return fail(err_report(-d), s.line);
   s.delim = d;
   ish_set_stops(s);
   std::vector<int> all;
-  if (int rc = ish_size_types(s, true, &all)) return rc == 1 ? 1 : fail(err_report(rc), s.line);
-  if (s.ncols >= maxvar) return err_report(103);
+  // Too many columns is said without a line.
+  if (int rc = ish_size_types(s, true, &all))
+    return rc == 1 ? 1 : rc == 103 ? err_report(103) : fail(err_report(rc), s.line);
   s.names = 0;
   for (int k = 0; k < s.ncols; k++)
     if (s.codes[(size_t)k] <= 5 && all[(size_t)k] > 5) s.names = 1;
   if (s.names == 1) s.nrows = std::max<int64_t>(0, s.nrows - 1);
-  ish_restart(s);
+  if (int rc = ish_restart(s)) return fail(err_report(rc), s.line);
   IshField f;
   std::vector<std::string> header;
   if (s.names == 1) {

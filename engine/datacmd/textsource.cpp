@@ -119,7 +119,7 @@ bool TextSource::rewind() {
     next = start;
     return true;
   }
-  return lseek(fd, start, SEEK_SET) == start;
+  return file_seek(fd, (int64_t)start) == (int64_t)start;
 }
 
 bool TextSource::hold_if_unseekable() {

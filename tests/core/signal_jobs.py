@@ -66,3 +66,52 @@ def termination_faults(returncode, words, err, tmp):
     if os.listdir(tmp):
         bad.append('temporary files left')
     return bad
+
+
+class BatchJob:
+    """A batch job of prog running do (as j.do) in a fresh folder d, with its settings,
+    temporary files and the engine's test trace (d/trace) there, at the
+    thread count given; links are files linked into d first.  With fifo,
+    a (name, text) pair, a writer sends the text into the fifo d/name and
+    then holds it open with nothing more in it."""
+
+    def __init__(self, prog, d, threads, do, links=(), fifo=None):
+        self.d = d
+        os.makedirs(os.path.join(d, 'tmp'))
+        os.makedirs(os.path.join(d, 'prefs'))
+        for path in links:
+            os.symlink(path, os.path.join(d, os.path.basename(path)))
+        with open(os.path.join(d, 'j.do'), 'w') as f:
+            f.write(do)
+        self.writer = None
+        if fifo:
+            name, text = fifo
+            os.mkfifo(os.path.join(d, name))
+            self.writer = subprocess.Popen(['sh', '-c', 'exec 3>"$1"; printf "%s" "$2" >&3; exec sleep 120', 'sh',
+                                            name, text], cwd=d, stdin=subprocess.DEVNULL,
+                                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.trace = os.path.join(d, 'trace')
+        env = dict(os.environ, NUVRA_THREADS=str(threads), NUVRA_PREFS_DIR=os.path.join(d, 'prefs'),
+                   NUVRATMP=os.path.join(d, 'tmp'), NUVRA_TEST_TRACE=self.trace)
+        self.p = subprocess.Popen([prog, '-q', '-b', 'do', 'j.do'], cwd=d, env=env,
+                                  stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+
+    def log(self):
+        try:
+            return read_log(os.path.join(self.d, 'j.log'))
+        except FileNotFoundError:
+            return ''
+
+    def blocked_in_read(self):
+        """Whether the job waits in a read of a pipe or fifo."""
+        try:
+            with open(f'/proc/{self.p.pid}/wchan') as f:
+                return f.read().strip().endswith('pipe_read')
+        except OSError:
+            return False
+
+    def done(self):
+        """Ends the fifo's writer, if any."""
+        if self.writer:
+            self.writer.kill()
+            self.writer.wait()

@@ -21,7 +21,7 @@ import sys
 import tempfile
 import time
 
-from signal_jobs import make_data, read_log, report, termination_faults, trace_lines
+from signal_jobs import BatchJob, make_data, report, termination_faults, trace_lines
 
 PROG = os.path.abspath(sys.argv[1])
 N = int(sys.argv[2]) if len(sys.argv) > 2 else 4000000
@@ -58,48 +58,14 @@ def ends(lines):
     return [t for w, t in lines if w == 'command-end']
 
 
-class Job:
+class Job(BatchJob):
     def __init__(self, base, work, name, threads, do, fifo=False):
         for old in os.listdir(work):
             if old != 'base':
                 shutil.rmtree(os.path.join(work, old))
-        self.d = os.path.join(work, name)
-        os.makedirs(os.path.join(self.d, 'tmp'))
-        os.makedirs(os.path.join(self.d, 'prefs'))
-        os.symlink(os.path.join(base, 'big.dta'), os.path.join(self.d, 'big.dta'))
-        with open(os.path.join(self.d, 'j.do'), 'w') as f:
-            f.write(do)
-        self.writer = None
-        if fifo:
-            feed = os.path.join(self.d, 'feed.do')
-            os.mkfifo(feed)
-            # One line, then the fifo is held open with nothing more in it.
-            self.writer = subprocess.Popen(['sh', '-c', 'exec 3>feed.do; printf "display \\"read\\"\\n" >&3; exec sleep 120'],
-                                           cwd=self.d, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                           stderr=subprocess.DEVNULL)
-        self.trace = os.path.join(self.d, 'trace')
-        env = dict(os.environ, NUVRA_THREADS=str(threads), NUVRA_PREFS_DIR=os.path.join(self.d, 'prefs'),
-                   NUVRATMP=os.path.join(self.d, 'tmp'), NUVRA_TEST_TRACE=self.trace)
-        self.p = subprocess.Popen([PROG, '-q', '-b', 'do', 'j.do'], cwd=self.d, env=env,
-                                  stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-
-    def log(self):
-        try:
-            return read_log(os.path.join(self.d, 'j.log'))
-        except FileNotFoundError:
-            return ''
-
-    def blocked_in_read(self):
-        try:
-            with open(f'/proc/{self.p.pid}/wchan') as f:
-                return f.read().strip().endswith('pipe_read')
-        except OSError:
-            return False
-
-    def done(self):
-        if self.writer:
-            self.writer.kill()
-            self.writer.wait()
+        # With the fifo, one line, then nothing more.
+        super().__init__(PROG, os.path.join(work, name), threads, do, [os.path.join(base, 'big.dta')],
+                         ('feed.do', 'display "read"\n') if fifo else None)
 
 
 def main():
