@@ -101,7 +101,7 @@ int out_close(OutTarget *t, int rc) {
     return rc ? rc : file_error(699, nullptr);
   }
   if (file_close(t->fd) != 0)
-    return file_error(errno == EEXIST ? 602 : errno == ENOMEM ? 909 : 699, t->shown.c_str());
+    return file_error(file_close_code(errno, 699), t->shown.c_str());
   return 0;
 }
 

@@ -232,7 +232,7 @@ int postfile_open_file(const PostView &v, bool replace) {
       post_release(&v.head->held);
       return file_error(699, nullptr);
     }
-    const int closed = file_close(fd) == 0 ? 0 : errno == EEXIST ? 602 : 699;
+    const int closed = file_close(fd) == 0 ? 0 : file_close_code(errno, 699);
     if (old >= 0) close(old);
     if (closed) {
       post_release(&v.head->held);

@@ -53,6 +53,11 @@ extern file_sync_fn file_sync_hook;
 // and a file opened for writing is flushed and put in place (-1 with errno
 // when that fails, the old file then kept).
 int file_close(int fd);
+// The code of a close that could not put a written file in place, errno
+// err: 909 when the heap refused the names of the commit (a shortage, not
+// a disk's fault), 602 when another file took the name meanwhile, else
+// otherwise.
+[[nodiscard]] int file_close_code(int err, int otherwise);
 // Closes a file opened for writing without putting it in place: the old
 // file stays as it was.  Any other descriptor is simply closed.
 void file_abandon(int fd);

@@ -2,6 +2,7 @@
 // operations, its saving file, and the arithmetic of its page boxes.
 #include "graphics/core/gphlegacy.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -94,7 +95,7 @@ int gr7_saving_end(bool failed) {
     // A close that cannot put the file in place keeps the old one: nothing
     // is removed after it.
     if (failed || gr7_saving_fault) file_abandon(gr7_saving_fd);
-    else if (file_close(gr7_saving_fd) != 0) rc = 699;
+    else if (file_close(gr7_saving_fd) != 0) rc = file_close_code(errno, 699);
     if (!failed && gr7_saving_fault) rc = gr7_saving_fault;
   }
   gr7_saving_fd = -1;
