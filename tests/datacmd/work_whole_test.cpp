@@ -75,6 +75,8 @@ const Row rows[] = {
      "confirm file \"@/x.xml\""},
     {"fdasave", "set obs 5\ngenerate x = _n", "fdasave \"@/fda\", replace", "fdasave", "saved",
      "confirm file \"@/fda.xpt\""},
+    {"filefilter", "", "filefilter \"@/f.raw\" \"@/ff.raw\", from(\"1\") to(\"9\") replace", "filefilter", "",
+     "confirm file \"@/ff.raw\""},
     {"file close", "file open fh using \"@/t.txt\", write replace\nfile write fh \"line\" _n", "file close fh",
      "file", "", "confirm file \"@/t.txt\"\ncapture file close fh\nassert _rc != 0", 2},
 };
