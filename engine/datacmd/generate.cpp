@@ -149,7 +149,7 @@ static int generate_on_pool(int v, int32_t first, int32_t last) {
   const int rc = genpool_generate(plan, &missing);
   genpool_free(plan);
   if (rc == 0 && !output_quieted()) gen_run.missing += missing;
-  return rc;
+  return cmd_said(rc);
 }
 
 // Every group of a by-run from the first on, at once on the pool, when it
@@ -296,6 +296,7 @@ int generate_cmd() {
     if ((rc = generate_strings(v, first, last))) return rc;
   } else {
     rc = pass == 1 ? generate_by_groups(v) : -1;
+    if (rc > 0) return cmd_said(rc);
     if (rc < 0) rc = generate_numbers(v, first, last);
     if (rc) return rc;
   }
@@ -461,7 +462,7 @@ int replace_cmd() {
   const int32_t first = obs_range.first, last = obs_range.last;
   RangeValues rv;
   const int by_rc = pass == 1 ? replace_by_groups(v, type, promote, counting) : -1;
-  if (by_rc > 0) return by_rc;
+  if (by_rc > 0) return cmd_said(by_rc);
   if (by_rc == 0 || (pass == 0 && replace_on_pool(v, first, last, counting, &promote, &type, &rc))) {
     // Stored on the pool.
   } else if (!type_is_str(type) && rv.prepare(type == TYPE_DOUBLE)) {

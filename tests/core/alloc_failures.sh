@@ -16,7 +16,7 @@
 # signature, c(changed), c(filename), the sort list and no snapshot left
 # active.  The mixed do-file runs under the lasting shortage too (an even
 # sample of 120 k).  A fourth (at 4 threads, each step's own calls or an
-# even sample of 60 of them, and 60 k of a lasting shortage) runs each caller of the index sorts, closes
+# even sample of 40 of them, and 60 k of a lasting shortage) runs each caller of the index sorts, closes
 # that commit a file and a by-group generate under capture: each answers
 # 0, or 909 said once, never a Break.
 set -u
@@ -27,7 +27,7 @@ cd "$work" || exit 2
 SAMPLE=500
 STATE_SAMPLE=250
 SUSTAIN_SAMPLE=120
-REFUSE_STEP_SAMPLE=60
+REFUSE_STEP_SAMPLE=40
 REFUSE_SUSTAIN_SAMPLE=60
 WHOLE_SUSTAIN_SAMPLE=200
 
@@ -242,7 +242,8 @@ DO
 
 # Where a refusal is answered as a code: each caller of the index sorts, a
 # postfile and a file handle whose closes ask the heap for the names of
-# their commit, and a by-group generate.  Every step runs under capture and
+# their commit, a by-group generate, and commands whose kernels run on the
+# pool (whose report says no shortage).  Every step runs under capture and
 # shows its code: 0, or 909 said once, never a Break or another code; a
 # refused by-group generate leaves the change flag as it was.
 cat > refuse.do <<'DO'
@@ -279,6 +280,18 @@ local ch = c(changed)
 step by g: generate double m = sum(x)
 display "changed " c(changed) " was " `ch'
 restore
+step tabulate d
+step generate double z = x * 2
+step replace z = z + y
+step by g: replace z = sum(x)
+step sort y
+step save refuse_big, replace
+step use refuse_big, clear
+step append using refuse_data
+sort g
+step _merge g using refuse_data, update replace
+step outsheet x y using refuse.csv, comma replace
+step insheet using refuse.csv, clear
 step graph7 y x, connect(l) sort saving(g1, replace)
 step graph7 y, box
 step graph7 y x, matrix connect(l)
@@ -515,9 +528,10 @@ for i in $(seq 0 "$steps"); do
     { echo "refuse: the run without failures ends with $(cat "cut$i/status")"; cat "cut$i/log"; exit 1; }
   end=$(cat "cut$i/cmds")
   # (The lines before the first step are the other sweeps' to refuse.)
-  [ -n "$prev" ] && calls $((end - prev)) "$REFUSE_STEP_SAMPLE" | awk -v p="$prev" -v i="$i" '{ print 4, p + $1, "refuse_" i }'
+  [ -n "$prev" ] && calls $((end - prev)) "$REFUSE_STEP_SAMPLE" |
+    awk -v p="$prev" -v i="$i" '{ print 4, p + $1, "refuse_" i }' >> refuse.calls
   prev=$end
-done > refuse.calls
+done
 xargs -P 8 -n 3 bash -c 'check_refuse "$@"' _ < refuse.calls
 calls "$prev" "$REFUSE_SUSTAIN_SAMPLE" | sed "s/^/4 /" | SUSTAIN=1 xargs -P 8 -n 2 bash -c 'check_refuse "$@"' _
 for v in verdict.r4.* verdict.rl4.*; do
