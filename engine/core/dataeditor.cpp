@@ -468,15 +468,10 @@ int ed_run(int bit, F &&operation, bool quiet = false, int *refused = nullptr) {
 
 size_t column(int col) { return col < 1 ? (size_t)-1 : (size_t)col - 1; }
 
-// Drops the editor's own snapshot, the data staying as they are.  Dropping
-// a snapshot puts back the change counter of its time; the edits made since
-// are changes of the data all the same, so the counter keeps them.
+// Drops the editor's own snapshot, the data and their change counter
+// staying as they are.
 void ed_discard_snapshot() {
-  if (ed.preserved && preserve_active != -1) {
-    const int32_t changes = data_change_count;
-    (void)restore_do(3);
-    data_change_count = changes;
-  }
+  if (ed.preserved && preserve_active != -1) (void)restore_do(3);
   ed.preserved = false;
 }
 

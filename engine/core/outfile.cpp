@@ -103,8 +103,9 @@ int out_close(OutTarget *t, int rc) {
     return rc ? rc : file_write_error(write_err, "write", t->shown.c_str());
   }
   if (file_close(t->fd) != 0) {
-    if (errno == EEXIST || errno == ENOMEM) return file_error(errno == EEXIST ? 602 : 909, t->shown.c_str());
-    return file_write_error(errno, file_close_failed_call(), t->shown.c_str());
+    const int err = errno;
+    if (const int code = file_close_code(err, 0)) return file_error(code, t->shown.c_str());
+    return file_write_error(err, file_close_failed_call(), t->shown.c_str());
   }
   return 0;
 }

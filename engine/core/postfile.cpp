@@ -234,8 +234,8 @@ int postfile_open_file(const PostView &v, bool replace) {
       post_release(&v.head->held);
       return file_write_error(write_err, "write", v.head->shown);
     }
-    const int closed = file_close(fd) == 0 ? 0 : errno == EEXIST ? 602 : 699;
-    const int close_err = errno;
+    const int close_err = file_close(fd) == 0 ? 0 : errno;
+    const int closed = close_err ? file_close_code(close_err, 699) : 0;
     if (old >= 0) close(old);
     if (closed) {
       post_release(&v.head->held);

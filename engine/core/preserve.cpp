@@ -173,7 +173,9 @@ int restore_do(int flags) {
   if (preserve_active == -1) return err_report(622);
   PreserveRecord *const rec = &scratch_record;
   if (!preserve_fetch(rec, preserve_active)) restore_fatal(1);
-  preserve_load_record(*rec, !discard);
+  // With not the data stay as they are, and so does their change counter:
+  // data changed since the snapshot still differ from their file.
+  if (!discard) preserve_load_record(*rec, true);
   const bool written = rec->written[0] != 0;
   char file[TMP_PATH_SIZE];
   preserve_tmpname(file, preserve_active);
@@ -200,7 +202,8 @@ int preserve_cmd() {
   if (int rc = cmd_parse_options_only(true)) return rc;
   const bool changed = opt_switch("changed", 2, 0) == 1;
   if (int rc = opt_finish()) return rc;
-  return preserve_do(!changed);
+  // A snapshot taken (or the data put back) is the command's whole work.
+  return cmd_whole(preserve_do(!changed));
 }
 
-int restore_cmd() { return restore_do(0); }
+int restore_cmd() { return cmd_whole(restore_do(0)); }

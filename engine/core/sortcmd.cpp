@@ -25,6 +25,7 @@
 #include "engine/core/variables.h"
 #include "engine/interp/cmdparse.h"
 #include "engine/interp/cmdstate.h"
+#include "engine/interp/dispatch.h"
 #include "engine/interp/varlist.h"
 #include "w/pump.h"
 
@@ -454,10 +455,6 @@ static int sort_unordered(const int *keys, int nkeys, int first, int last) {
   return sort_quick_on_pool(first, last, cmp, swap_map);
 }
 
-// A code of the pool's that nothing said yet: a shortage (909) is said
-// here, never taken for a Break.
-static int said(int rc) { return rc == 909 ? err_report(909) : rc; }
-
 int sort_obs_range(const int *keys, int nkeys, bool scratch, int first, int last) {
   if (first >= last) return 0;
   sort_keys = keys;
@@ -465,14 +462,14 @@ int sort_obs_range(const int *keys, int nkeys, bool scratch, int first, int last
   auto cmp = [](int64_t p, int64_t q) { return sort_cmp_obs((int)p, (int)q); };
   test_trace("sort-scan");
   int order = sort_scan_order_pool(first, last, cmp);
-  if (order < 0) return said(-order);
+  if (order < 0) return cmd_said(-order);
   // Keys all equal leave the order as it is, and the data are then sorted
   // by them as well.
   if (order != 3) {
     var_table.sort_list[0] = 0;
     auto swap = [](int64_t p, int64_t q) { data_swapobs((int)p, (int)q); };
     if (order == 2) {
-      if (int rc = sort_unordered(keys, nkeys, first, last)) return said(rc);
+      if (int rc = sort_unordered(keys, nkeys, first, last)) return cmd_said(rc);
     } else if (order == 1) {
       sort_reverse(first, last, swap);
     }

@@ -24,6 +24,7 @@
 #include "engine/datacmd/textsource.h"
 #include "engine/interp/cmdparse.h"
 #include "engine/interp/cmdstate.h"
+#include "engine/interp/dispatch.h"
 #include "engine/interp/fname.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/interp/varlist.h"
@@ -775,6 +776,9 @@ int finish_read(DataJob &job, int rc, bool widen) {
   job.rd->close();
   if (job.d->data_fd >= 0) file_close(job.d->data_fd);
   cmd_state.nvars_visible = var_table.count;
+  // Read to its end with no Break come meanwhile (a read a Break cut short
+  // ends as an end of file does): the work is whole.
+  if (rc == 0 && !break_pending) cmd_mark_whole();
   const std::string note = "(" + std::to_string(job.nobs) + " observation" + (job.nobs == 1 ? "" : "s") + " read)";
   out_note({note.c_str()});
   if (var_table.count || dataset.N) data_touch();

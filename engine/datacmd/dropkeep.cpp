@@ -21,6 +21,7 @@
 #include "engine/interp/byprefix.h"
 #include "engine/interp/cmdparse.h"
 #include "engine/interp/cmdstate.h"
+#include "engine/interp/dispatch.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/interp/varlist.h"
 #include "engine/output/output.h"
@@ -189,7 +190,11 @@ int obs_keep_drop(int mode, int ref_var, int32_t ref_obs) {
   }
   if (!by || first_group) obs_deleted_total = 0;
   obs_deleted_total += removed;
-  if (last_group) note_deleted(obs_deleted_total);
+  if (last_group) {
+    // The observations are gone: a Break from here on is the next line's.
+    cmd_mark_whole();
+    note_deleted(obs_deleted_total);
+  }
   return 0;
 }
 

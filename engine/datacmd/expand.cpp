@@ -15,6 +15,7 @@
 #include "engine/expr/eval.h"
 #include "engine/interp/cmdparse.h"
 #include "engine/interp/cmdstate.h"
+#include "engine/interp/dispatch.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/output/output.h"
 #include "w/console.h"
@@ -92,6 +93,8 @@ int expand_cmd() {
     data_touch();
     sortlist_cut(0);
   }
+  // Every copy is made: a Break from here on is the next line's.
+  cmd_mark_whole();
   note(missing, "missing", "ignored; observation" + std::string(missing == 1 ? " " : "s ") + "not deleted)");
   if (nonint) {
     char buf[96];

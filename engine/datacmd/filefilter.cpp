@@ -16,6 +16,7 @@
 #include "engine/core/options.h"
 #include "engine/interp/cmdparse.h"
 #include "engine/interp/cmdstate.h"
+#include "engine/interp/dispatch.h"
 #include "engine/interp/errcmds.h"
 #include "engine/interp/results.h"
 #include "engine/interp/tokenizer.h"
@@ -247,10 +248,10 @@ int filefilter_cmd() {
   file_write_reset();
   int rc = ff_stream(in_fd, out_fd, from, to, &count);
   file_close(in_fd);
-  if (rc == 0 && file_close(out_fd) != 0) rc = 693;
+  if (rc == 0 && file_close(out_fd) != 0) rc = file_close_code(errno, 693);
   else if (rc) file_abandon(out_fd);
   file_write_reset();
-  if (rc == 693) return file_error(693, newname);
+  if (rc == 693 || rc == 602 || rc == 909) return file_error(rc, newname);
   if (rc == 692) return file_error(692, oldname);
   if (rc) count = 0;
   if (int r2 = rret_setnum("occurrences", count)) return r2;
@@ -260,6 +261,8 @@ int filefilter_cmd() {
   ret_result_slots[2] = (double)from.size();
   ret_result_slots[3] = (double)to.size();
   if (rc) return rc;
+  // The new file is in place: a Break from here on is the next line's.
+  cmd_mark_whole();
   if (replace && new_exists) {
     const std::string note = std::string("(file ") + newname + " was replaced)";
     out_note({note.c_str()});

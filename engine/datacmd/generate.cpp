@@ -15,6 +15,7 @@
 #include "engine/core/options.h"
 #include "engine/core/sortlist.h"
 #include "engine/core/testtrace.h"
+#include "engine/core/tmpfiles.h"
 #include "engine/matrix/estimation.h"
 #include "engine/core/variables.h"
 #include "engine/datacmd/genpool.h"
@@ -68,8 +69,19 @@ struct GenerateRun {
   bool explicit_type = false;  // a storage type word came first
   bool auto_string = false;    // the string widens to fit its values
   int64_t missing = 0;         // missing values generated
+  int32_t change_count = 0;    // the data's change counter before the run
 };
 static GenerateRun gen_run;
+
+// Puts the change counter back as the run found it unless the command
+// keeps its variable: whatever ends it otherwise (a failure, a refusal of
+// the heap, a Break) the new variable goes, with the groups made before.
+struct ChangeCountBack {
+  bool kept = false;
+  ~ChangeCountBack() {
+    if (!kept) data_change_count = gen_run.change_count;
+  }
+};
 
 // Looks at the words before the name: a type word, or "str" not followed by
 // "=" (which asks for a string sized to its values, the word consumed).
@@ -137,7 +149,7 @@ static int generate_on_pool(int v, int32_t first, int32_t last) {
   const int rc = genpool_generate(plan, &missing);
   genpool_free(plan);
   if (rc == 0 && !output_quieted()) gen_run.missing += missing;
-  return rc;
+  return cmd_said(rc);
 }
 
 // Every group of a by-run from the first on, at once on the pool, when it
@@ -240,8 +252,10 @@ int generate_cmd() {
   const int32_t pass = cmd_state.by_pass;
   if (pass <= 1) {
     if (pass == 1) by_state.varcount_mark = var_table.count;
+    gen_run.change_count = data_change_count;
     generate_read_type();
   }
+  ChangeCountBack change_back;
   cmd_state.varlist_mode = 0;
   cmd_state.existing_vars = 0;
   cmd_state.exp_mode = 1;
@@ -282,12 +296,14 @@ int generate_cmd() {
     if ((rc = generate_strings(v, first, last))) return rc;
   } else {
     rc = pass == 1 ? generate_by_groups(v) : -1;
+    if (rc > 0) return cmd_said(rc);
     if (rc < 0) rc = generate_numbers(v, first, last);
     if (rc) return rc;
   }
   if (break_pending) return 1;
 
   cmd_state.nvars_visible = var_table.count;
+  change_back.kept = true;
   if (pass != 0 && !by_state.last_group) return 0;
   if (pass != 0) by_state.varcount_mark = var_table.count;
   // The variable is kept: a Break from here on is the next line's.
@@ -446,7 +462,7 @@ int replace_cmd() {
   const int32_t first = obs_range.first, last = obs_range.last;
   RangeValues rv;
   const int by_rc = pass == 1 ? replace_by_groups(v, type, promote, counting) : -1;
-  if (by_rc > 0) return by_rc;
+  if (by_rc > 0) return cmd_said(by_rc);
   if (by_rc == 0 || (pass == 0 && replace_on_pool(v, first, last, counting, &promote, &type, &rc))) {
     // Stored on the pool.
   } else if (!type_is_str(type) && rv.prepare(type == TYPE_DOUBLE)) {
@@ -496,9 +512,12 @@ int replace_cmd() {
     data_touchvar(v);
     sortlist_cut(sortlist_pos(v));
   }
-  if (counting && (pass == 0 || by_state.last_group)) replace_notes(v);
   // The store has said why the promotion failed.
-  if (rc) return rc;
-  if (src_depth > 0 || prog_running) return break_pending ? 1 : 0;
-  return 0;
+  if (rc == 0 && (pass == 0 || by_state.last_group)) {
+    // Every change is made (the loop goes on through a Break): a Break from
+    // here on is the next line's.
+    cmd_mark_whole();
+  }
+  if (counting && (pass == 0 || by_state.last_group)) replace_notes(v);
+  return rc;
 }

@@ -22,6 +22,7 @@
 #include "engine/datacmd/labelcmd.h"
 #include "engine/interp/cmdparse.h"
 #include "engine/interp/cmdstate.h"
+#include "engine/interp/dispatch.h"
 #include "engine/interp/fname.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/interp/varlist.h"
@@ -144,6 +145,9 @@ int finish(InfileJob &job, int32_t nobs, int pending) {
   bufrd_close(&job.r.rd);
   cmd_state.nvars_visible = var_table.count;
   if (nobs > 0 && job.automatic) numfmt_widen_for_labels(1, var_table.count);
+  // Read to its end with no Break come meanwhile (a read a Break cut short
+  // ends as an end of file does): the work is whole.
+  if (pending == 0 && !break_pending) cmd_mark_whole();
   infile_finish_note(nobs);
   return pending;
 }

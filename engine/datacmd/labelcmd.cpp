@@ -3,6 +3,7 @@
 // field_to_value, the reading of a text field through the value labels.
 #include "engine/datacmd/labelcmd.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -326,7 +327,7 @@ int label_save() {
     file_write_reset();
     return rc == 693 ? file_error(693, shown) : rc;
   }
-  if (file_close(fd) != 0) return file_error(693, shown);
+  if (file_close(fd) != 0) return file_error(file_close_code(errno, 693), shown);
   (void)file_error(697, shown);
   return 0;
 }

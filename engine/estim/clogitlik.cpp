@@ -18,6 +18,7 @@
 #include "engine/core/variables.h"
 #include "engine/estim/mlmax.h"
 #include "engine/interp/cmdparse.h"
+#include "engine/interp/dispatch.h"
 #include "engine/interp/varlist.h"
 #include "engine/output/numfmt.h"
 #include "engine/output/output.h"
@@ -161,7 +162,7 @@ int clogit_order_sample(ClogitWork *w, bool sort, bool tie, double *fwtotal) {
   // before its positives, keeping their order: the order of a sort by
   // group, outcome (and observation) without its comparisons of two keys.
   const int keys[] = {w->groupvar, tv, 0};
-  if (int rc = sort_index_byvars(keys, w->index, 1, N, false)) return rc;
+  if (int rc = sort_index_byvars(keys, w->index, 1, N, false)) return cmd_said(rc);
   std::vector<int32_t> pos;
   (void)clogit_group_changed(w->groupvar, -data_getlong(w->index, 1));
   for (int32_t s = 1; s <= N;) {

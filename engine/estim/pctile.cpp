@@ -12,6 +12,7 @@
 #include "engine/core/options.h"
 #include "engine/core/variables.h"
 #include "engine/interp/cmdstate.h"
+#include "engine/interp/dispatch.h"
 #include "engine/interp/errcmds.h"
 #include "engine/interp/results.h"
 #include "engine/interp/varlist.h"
@@ -125,7 +126,7 @@ int pctile_compute(bool altdef, double scale, int count, double *values) {
   if (weight_spec.given && weight_spec.type == WGT_FW) total = std::floor(total + 0.5);
   rret_clear();
   if (n == 0) return err_noobs();
-  if (sort_index_byvalue(v, index, n)) return 1;
+  if ((rc = sort_index_byvalue(v, index, n))) return cmd_said(rc);
   if ((rc = pctile_values(v, index, n, altdef, scale, total, count, values))) return rc;
   for (int i = 0; i < count; ++i) {
     char name[16];

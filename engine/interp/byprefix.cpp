@@ -388,7 +388,9 @@ static int by_run_builtin(const ByableEntry &entry, bool rc0) {
     out_newline();
   }
   if (rc) return rc;
-  return break_pending ? 1 : 0;
+  // A Break that came after the last group is the dispatch's to answer: 0 when
+  // the command marked its work whole, else 1.
+  return 0;
 }
 
 // ---- byable programs --------------------------------------------------------------

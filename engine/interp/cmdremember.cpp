@@ -3,10 +3,12 @@
 #include "engine/interp/cmdremember.h"
 
 #include <map>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "engine/core/memory.h"
+#include "engine/interp/dispatch.h"
 #include "engine/interp/tokenizer.h"
 
 namespace {
@@ -30,8 +32,8 @@ int cmd_remember(const char *name) {
   if (rest.find_first_not_of(' ') != std::string::npos) {
     try {
       remembered()[name] = rest;
-    } catch (...) {
-      return 950;
+    } catch (const std::bad_alloc &) {
+      return cmd_memory_refused();
     }
     return 0;
   }

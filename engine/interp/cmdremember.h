@@ -4,5 +4,5 @@
 
 // A non-empty rest of the line is stored under name; an empty rest is
 // replaced by the stored text (when there is one) and read from its start.
-// 0, or 950 when the text cannot be kept.
+// 0, or 909 (said) when the heap refuses to keep the text.
 [[nodiscard]] int cmd_remember(const char *name);

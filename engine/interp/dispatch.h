@@ -73,6 +73,25 @@ inline int cmd_whole(int rc) {
 //   nothing either;
 // - the steps after the handler (the termination check, the pending gather,
 //   the trace) run inside cmd_dispatch's guard, like the handler.
+// The guards this rests on, each putting its state back however its scope
+// ends (a throw included): SourceSteps (a source's closing steps and its
+// frame), LevelBack (the output level a prefix set), OutQuiet (the output
+// threshold), BreakSwitch (Break handling switched on or off), CurrentRun
+// (the pool's run a thread works for), TermHold (a run's hold on a
+// termination request) and PollLocal (the poll's counter a loop holds).
+//
+// A refusal of the heap is said once, as 909, and never taken for a Break
+// (only a Break answers 1):
+// - where it is found it is said there: cmd_memory_refused() for a
+//   std::bad_alloc caught (the dispatcher's own catch for one that leaves
+//   a handler), err_report(909) where a command's own request failed;
+// - a kernel that hands its refusal back as a code (the pool's runs, whose
+//   pool_report says only an internal error, the index sorts, a failed
+//   scan of the order) returns 909 unsaid, and its caller passes the code
+//   on through cmd_said(), which says a 909 and passes any other code as
+//   it is;
+// - a code once said goes up as it is: nothing above says it again or
+//   turns it into another code (a refused close or write is no full disk).
 //
 // Runs the command named by cmd_word, the tokenizer standing after it.
 // Returns the handler's rc, 1 when it gave 0 with a Break pending and did
@@ -86,6 +105,9 @@ inline int cmd_whole(int rc) {
 // "op. sys. refuses to provide memory" in the error class; 909.  For a
 // std::bad_alloc caught where a command or a line ends.
 int cmd_memory_refused();
+// rc from a kernel that says nothing of its codes: a 909 said as
+// cmd_memory_refused() says it, any other code (1 for a Break) as it is.
+inline int cmd_said(int rc) { return rc == 909 ? cmd_memory_refused() : rc; }
 
 // The entry that word selects under the current version and executing
 // flag, or null when the word names no built-in command.

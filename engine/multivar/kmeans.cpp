@@ -15,6 +15,7 @@
 #include "engine/expr/mathfuncs.h"
 #include "engine/interp/cmdparse.h"
 #include "engine/interp/cmdstate.h"
+#include "engine/interp/dispatch.h"
 #include "engine/interp/varlist.h"
 #include "engine/multivar/cluster.h"
 #include "engine/multivar/measure.h"
@@ -292,7 +293,7 @@ int update_medians(const Kmeans &km) {
     } else {
       for (int32_t r = 1; r <= km.n; ++r) data_putlong(km.lwork, ++placed, obs_at(km, r));
       if (placed != km.n) return 9390;
-      if (int rc = sort_index_byvar(v, km.lwork, 1, km.n)) return rc;
+      if (int rc = sort_index_byvar(v, km.lwork, 1, km.n)) return cmd_said(rc);
     }
     for (int g = 1; g <= k; ++g) data_putnum(v, obs_at(km, km.n + g), 0);
     for (int32_t r = 1; r <= km.n; ++r) {

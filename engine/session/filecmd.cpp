@@ -295,7 +295,7 @@ int fh_readline(FileHandle *h, char *out, int cap, const char **status) {
 // ---- closing --------------------------------------------------------------------
 
 // Flushes, closes and drops the handle; 691 when the flush or the close
-// failed.  A handle that failed gives up a file it was creating or
+// failed (909 when the close was refused memory).  A handle that failed gives up a file it was creating or
 // replacing, so that the old file stays as it was.
 static int fh_close(FileHandle *h) {
   fh_drop_carry(h);
@@ -305,7 +305,7 @@ static int fh_close(FileHandle *h) {
     file_abandon(h->fd);
     rc = 691;
   } else if (file_close(h->fd) != 0) {
-    rc = 691;
+    rc = errno == ENOMEM ? 909 : 691;
   }
   obj_delete(h);
   return rc;
@@ -424,8 +424,9 @@ static int file_close_cmd() {
   FileHandle *h = fh_find_next(&rc, name);
   if (!h) return rc;
   if (tok_next(tok_chars_std)[0]) return err_report(198);
-  if (fh_close(h)) return err_report(691);
-  return break_pending ? 1 : 0;
+  if (int rc = fh_close(h)) return err_report(rc);
+  // The file is closed and in place: a Break from here on is the next line's.
+  return cmd_whole(0);
 }
 
 static int file_query_cmd() {

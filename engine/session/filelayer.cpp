@@ -19,6 +19,7 @@
 #include "engine/core/filexfer.h"
 #include "engine/core/objstore.h"
 #include "engine/core/tmpfiles.h"
+#include "engine/interp/dispatch.h"
 #include "engine/output/output.h"
 #include "engine/session/filereplace.h"
 #include "engine/session/settings.h"
@@ -88,6 +89,8 @@ int file_error(int rc, const char *name) {
   for (const FileMessage &m : file_messages)
     if (m.rc == rc) msg = m.msg;
   if (rc == 697) {
+    // Said once the file is in place: the command's work is whole.
+    cmd_mark_whole();
     file_note("file ", name, "saved");
   } else if (rc == 698) {
     file_note("(note: file ", name, "not found)");
@@ -516,6 +519,8 @@ int file_close(int fd) {
   }
   return file_close_fd(fd);
 }
+
+int file_close_code(int err, int otherwise) { return err == ENOMEM ? 909 : err == EEXIST ? 602 : otherwise; }
 
 void file_abandon(int fd) {
   for (auto it = pending_writes.begin(); fd >= 0 && it != pending_writes.end(); ++it) {

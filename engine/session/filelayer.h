@@ -56,6 +56,11 @@ int file_close(int fd);
 // The call whose failure made the last file_close fail ("fsync", "rename",
 // "close" and the like), for the message that names it.
 const char *file_close_failed_call();
+// The code of a close that could not put a written file in place, errno
+// err: 909 when the heap refused the names of the commit (a shortage, not
+// a disk's fault), 602 when another file took the name meanwhile, else
+// otherwise.
+[[nodiscard]] int file_close_code(int err, int otherwise);
 // Closes a file opened for writing without putting it in place: the old
 // file stays as it was.  Any other descriptor is simply closed.
 void file_abandon(int fd);

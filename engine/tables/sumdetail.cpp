@@ -20,6 +20,7 @@
 #include "engine/estim/pctile.h"
 #include "engine/expr/mathfuncs.h"
 #include "engine/interp/cmdparse.h"
+#include "engine/interp/dispatch.h"
 #include "engine/interp/errcmds.h"
 #include "engine/interp/results.h"
 #include "engine/interp/tsops.h"
@@ -203,7 +204,7 @@ int compute(int v, int index, Detail *d) {
       }
     }
   }
-  if (sort_index_byvar(v, index, 1, (int)d->n)) return 1;
+  if (int rc = sort_index_byvar(v, index, 1, (int)d->n)) return cmd_said(rc);
   auto at = [&](int64_t k) {
     return k >= 1 && k <= d->n ? data_getnum(v, data_getlong(index, (int)k)) : sys_missing;
   };

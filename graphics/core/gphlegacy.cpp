@@ -99,10 +99,10 @@ int gr7_saving_end(bool failed) {
     // A close that cannot put the file in place keeps the old one: nothing
     // is removed after it.
     if (failed || gr7_saving_fault) file_abandon(gr7_saving_fd);
-    else if (file_close(gr7_saving_fd) != 0) rc = 699;
-    if (rc) {
+    else if (file_close(gr7_saving_fd) != 0) {
       err = errno;
       call = file_close_failed_call();
+      rc = file_close_code(err, 699);
     }
     if (!failed && gr7_saving_fault) rc = gr7_saving_fault;
   }

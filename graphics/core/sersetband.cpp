@@ -13,6 +13,7 @@
 #include "engine/core/variables.h"
 #include "engine/expr/mathfuncs.h"
 #include "engine/interp/cmdparse.h"
+#include "engine/interp/dispatch.h"
 #include "engine/interp/results.h"
 #include "engine/interp/tokenizer.h"
 #include "engine/output/output.h"
@@ -86,7 +87,7 @@ int xmed_band_medians(const XmedParams &p, BandResults &res, int32_t first, int3
   }
   if (count == 0 || res.count >= XMED_BANDS_MAX) return 0;
   const double xmed = xmed_weighted_median(rx, p.index, first, last, wsum / 2);
-  if (sort_index_byvar(p.yvar, p.work, 1, count)) return 1;
+  if (int rc = sort_index_byvar(p.yvar, p.work, 1, count)) return cmd_said(rc);
   MedianRecord ry{p.yvar, p.xvar, p.wvar, p.logy, p.logx, 0, 0, 0};
   const double ymed = xmed_weighted_median(ry, p.work, 1, count, wsum / 2);
   res.x[res.count] = xmed;
@@ -203,7 +204,7 @@ int serset_xmedians_cmd() {
   if (!rc) {
     for (int32_t j = 1; j <= p.nobs; ++j) data_putlong(p.index, j, j);
     const int keys[3] = {p.xvar, p.yvar, 0};
-    if (p.nobs > 1) rc = sort_index_byvars(keys, p.index, 1, p.nobs, false);
+    if (p.nobs > 1) rc = cmd_said(sort_index_byvars(keys, p.index, 1, p.nobs, false));
   }
   if (!rc) rc = xmed_bands(p, res);
   serset_scratch_restore(shape);

@@ -134,7 +134,7 @@ int create_fill(CreateWalk &w, const int32_t *sortvars, int nsort) {
   std::vector<int> keys(sortvars, sortvars + nsort);
   keys.push_back(0);
   if (kept > 1)
-    if (int rc = sort_index_byvars(keys.data(), index, 1, kept, false)) return rc;
+    if (int rc = sort_index_byvars(keys.data(), index, 1, kept, false)) return cmd_said(rc);
   for (int32_t j = 1; j <= kept; ++j) {
     if (poll_step()) return 1;
     w.append(data_getlong(index, j), true);
@@ -251,7 +251,7 @@ int sub_sort() {
     for (int32_t j = 1; j <= nobs; ++j) data_putlong(index, j, j);
     for (int i = 0; i < n; ++i) keys[i] += first;
     keys[n] = 0;
-    if (n) rc = sort_index_byvars(keys, index, 1, nobs, false);
+    if (n) rc = cmd_said(sort_index_byvars(keys, index, 1, nobs, false));
   }
   for (int32_t j = 0; j < nobs && !rc; ++j) {
     unsigned char *rec = serset_record(j);

@@ -4,6 +4,7 @@
 // current graph's recorded stream into one.
 #include "graphics/export/gr7files.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -670,7 +671,7 @@ int asis_save(const char *filename, bool replace) {
     file_abandon(fd);
     return file_error(699, shown.c_str());
   }
-  if (file_close(fd) != 0) return file_error(699, shown.c_str());
+  if (file_close(fd) != 0) return file_error(file_close_code(errno, 699), shown.c_str());
   (void)file_error(697, shown.c_str());
   return 0;
 }

@@ -13,6 +13,7 @@
 #include "engine/core/indexsort.h"
 #include "engine/core/options.h"
 #include "engine/interp/cmdparse.h"
+#include "engine/interp/dispatch.h"
 #include "engine/interp/errcmds.h"
 #include "engine/interp/tsops.h"
 #include "engine/interp/varlist.h"
@@ -205,7 +206,8 @@ int matrix_draw(Gr7MatrixOpts *o, const GraphMargins *m) {
   for (int c = 0; c < n; ++c, col_flag = !col_flag) {
     p.xvar = varlist_var(c);
     p.xmin = o->range[c].min, p.xmax = o->range[c].max;
-    if (p.sortvar && sort_index_if(p.xvar, p.sortvar, p.first, p.last, 0)) return 1;
+    if (p.sortvar)
+      if (int rc = sort_index_if(p.xvar, p.sortvar, p.first, p.last, 0)) return cmd_said(rc);
     bool row_flag = false;
     for (int r = o->half ? c : 0; r < n; ++r, row_flag = !row_flag) {
       GraphBox cell;

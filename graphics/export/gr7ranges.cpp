@@ -9,6 +9,7 @@
 #include "engine/core/indexsort.h"
 #include "engine/expr/mathfuncs.h"
 #include "engine/interp/cmdparse.h"
+#include "engine/interp/dispatch.h"
 #include "engine/interp/varlist.h"
 #include "w/console.h"
 
@@ -118,7 +119,8 @@ int gr7_five_num(int32_t from, int32_t to, int var, int index, Gr7FiveNum *five)
 
 int gr7_summarise(int var, int index, int32_t first, int32_t last, int missing_test, bool sorted,
                   Gr7FiveNum *five) {
-  if (!sorted && sort_index_if(var, index, first, last, missing_test)) return 1;
+  if (!sorted)
+    if (int rc = sort_index_if(var, index, first, last, missing_test)) return cmd_said(rc);
   int32_t count = 0;
   for (int32_t i = first; i <= last; ++i)
     if (cmd_touse(i) && (!missing_test || !is_missing(data_getnum(missing_test, i)))) ++count;

@@ -15,6 +15,7 @@
 #include "engine/expr/eval.h"
 #include "engine/expr/mathfuncs.h"
 #include "engine/interp/cmdparse.h"
+#include "engine/interp/dispatch.h"
 #include "engine/output/numfmt.h"
 #include "graphics/core/dashpen.h"
 #include "graphics/core/gdi.h"
@@ -169,7 +170,7 @@ int band_finish(const Gr7Panel *p, Gr7Bands *b, int32_t from, int32_t to) {
   var_table.sort_list[0] = 0;
   const int rc = sort_index_byvar(p->yvar, gr7_band_var, 1, count);
   var_table.sort_list[0] = key;
-  if (rc) return rc;
+  if (rc) return cmd_said(rc);
   const double ymed = weighted_median_walk(gr7_band_var, 1, count, wsum / 2, load_y);
   b->v[b->count] = xmed;
   b->v[GR7_BANDS_MAX + b->count] = ymed;

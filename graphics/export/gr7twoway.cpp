@@ -15,6 +15,7 @@
 #include "engine/core/valuelabels.h"
 #include "engine/core/variables.h"
 #include "engine/interp/cmdparse.h"
+#include "engine/interp/dispatch.h"
 #include "engine/interp/errcmds.h"
 #include "engine/interp/varlist.h"
 #include "engine/output/output.h"
@@ -417,7 +418,8 @@ int draw_graph(const GraphMargins *m, int32_t first, int32_t last) {
   gr7_frame_border(&m->plot, tw.axis_style);
   p.sortvar = 0;
   if (tw.sort) {
-    if (sort_index_if(tw.xvar, gr7_sort_var, first, last, tw.rbox ? tw.yvars[0] : 0)) return 1;
+    if (int rc = sort_index_if(tw.xvar, gr7_sort_var, first, last, tw.rbox ? tw.yvars[0] : 0))
+      return cmd_said(rc);
     p.sortvar = gr7_sort_var;
   }
   for (int j = 0; j < tw.ny; ++j) {

@@ -15,7 +15,10 @@
 # after each: the next two lines run and show, the data and their
 # signature, c(changed), c(filename), the sort list and no snapshot left
 # active.  The mixed do-file runs under the lasting shortage too (an even
-# sample of 120 k).
+# sample of 120 k).  A fourth (at 4 threads, each step's own calls or an
+# even sample of 40 of them, and 60 k of a lasting shortage) runs each caller of the index sorts, closes
+# that commit a file and a by-group generate under capture: each answers
+# 0, or 909 said once, never a Break.
 set -u
 prog=$(realpath "$1")
 work=$(mktemp -d)
@@ -24,6 +27,8 @@ cd "$work" || exit 2
 SAMPLE=500
 STATE_SAMPLE=250
 SUSTAIN_SAMPLE=120
+REFUSE_STEP_SAMPLE=40
+REFUSE_SUSTAIN_SAMPLE=60
 WHOLE_SUSTAIN_SAMPLE=200
 
 cat > mix.do <<'DO'
@@ -235,6 +240,64 @@ if `rc' == 909 assert _N < 200 | c(k) < 3
 display "done"
 DO
 
+# Where a refusal is answered as a code: each caller of the index sorts, a
+# postfile and a file handle whose closes ask the heap for the names of
+# their commit, a by-group generate, and commands whose kernels run on the
+# pool (whose report says no shortage).  Every step runs under capture and
+# shows its code: 0, or 909 said once, never a Break or another code; a
+# refused by-group generate leaves the change flag as it was.
+cat > refuse.do <<'DO'
+set memory 200m
+set obs 70000
+generate double x = mod(_n * 7919, 100003) / 7
+generate double y = mod(_n * 104729, 99991) / 3
+generate long g = ceil(_n / 4)
+generate byte d = mod(_n, 4) == 0
+generate double a = mod(_n * 31, 977)
+generate double c = mod(_n * 17, 101)
+sort g
+program define step
+  capture noisily `0'
+  display "step " _rc
+end
+step summarize x, detail
+step _pctile x, p(10 50 90)
+step _clogit d x, group(g)
+step serset create c a, sort(a c) omitnothing
+step serset create_xmedians c a, bands(8)
+step _cluster x y if _n <= 3000, L2 kmeans(3) generate(km) medians
+capture drop km
+step postfile hpost double(a b) using a_rather_long_postfile_name_xyz, replace
+step postclose hpost
+step file open fh using a_rather_long_text_file_name_abc.txt, write replace
+step file write fh "line" _n
+step file close fh
+preserve
+keep in 1/20000
+keep g x
+save refuse_data, replace
+local ch = c(changed)
+step by g: generate double m = sum(x)
+display "changed " c(changed) " was " `ch'
+restore
+step tabulate d
+step generate double z = x * 2
+step replace z = z + y
+step by g: replace z = sum(x)
+step sort y
+step save refuse_big, replace
+step use refuse_big, clear
+step append using refuse_data
+sort g
+step _merge g using refuse_data, update replace
+step outsheet x y using refuse.csv, comma replace
+step insheet using refuse.csv, clear
+step graph7 y x, connect(l) sort saving(g1, replace)
+step graph7 y, box
+step graph7 y x, matrix connect(l)
+step graph7 y x, connect(m) bands(8)
+DO
+
 # run DIR THREADS K [DO]: the do-file DO (mix) in a folder of its own (K 0
 # fails nothing; with SUSTAIN=1 every call from the K-th on fails); its exit
 # status in the folder's file status, its log without carriage returns in
@@ -376,7 +439,39 @@ check_whole() {
   } > "verdict.${d}"
   rm -rf "$d" "$work/prefs.$d"
 }
-export -f run bytes files_left signalled kept check check_state check_whole
+# check_refuse THREADS K [DO]: DO (refuse.do) with call K refused (with
+# SUSTAIN=1 every call from K on): every step that showed its code answered 0 with
+# no refusal said, or 909 said once (or, after a refused step, the code of
+# what that step left undone), never 1; never a signal.  A refusal outside the
+# steps ends the do-file, the steps before it judged as the rest.
+check_refuse() {
+  local t=$1 k=$2 do=${3:-refuse} d="r$1.$2.${3:-refuse}" what
+  what="refuse, $t threads, call $k refused"
+  if [ "${SUSTAIN:-0}" = 1 ]; then d="rl$1.$2"; what="refuse, $t threads, calls from $k refused"; fi
+  run "$d" "$t" "$k" "$do"
+  {
+    if ! signalled "$d" "$what"; then
+      awk -v what="$what" '
+        /^\. step / { cmd = substr($0, 8) }
+        /^op\. sys\. refuses to provide memory$/ { said++ }
+        /^step -?[0-9]+$/ {
+          rc = $2
+          if (rc == 909 && said != 1) print what ": " cmd ": 909 said " said " times"
+          if (rc == 0 && said != 0) print what ": " cmd ": 0 with a refusal said"
+          # After a refused step, one that needs its work (a handle, a
+          # serset) may fail for want of it; never as a Break.
+          if (rc == 1 || (rc != 0 && rc != 909 && !refused)) print what ": " cmd ": answered " rc
+          if (rc == 909) refused = 1
+          last = rc; said = 0
+        }
+        /^changed [0-9]+ was [0-9]+$/ {
+          if (last == 909 && $2 != $4) print what ": a refused by-group generate changed c(changed) from " $4 " to " $2
+        }' "$d/log"
+    fi
+  } > "verdict.${d}"
+  rm -rf "$d" "$work/prefs.$d"
+}
+export -f run bytes files_left signalled kept check check_state check_whole check_refuse
 export prog work
 
 # calls COUNT SAMPLE: every k from 1 to COUNT, or an even sample of SAMPLE.
@@ -417,5 +512,29 @@ for t in 1 4; do
   for v in verdict.l$t.* verdict.w$t.* verdict.wl$t.*; do
     [ -s "$v" ] && { cat "$v"; fail=1; }
   done
+done
+# The callers that answer a refusal as a code, at 4 threads over data the
+# pool sorts.  The refusals of each step come from a few of its calls: the
+# do-file cut after each step gives the calls made up to its end, and each
+# step's own calls are refused one at a time (an even sample of
+# REFUSE_STEP_SAMPLE where there are more), in the do-file cut after it;
+# a lasting shortage from an even sample of calls of the whole do-file.
+steps=$(grep -c '^step ' refuse.do)
+prev=
+for i in $(seq 0 "$steps"); do
+  awk -v n="$i" '/^step /{ if (++c > n) exit } { print }' refuse.do > "refuse_$i.do"
+  run "cut$i" 4 0 "refuse_$i"
+  [ "$(cat "cut$i/status")" = 0 ] && ! grep -q '^step [1-9]' "cut$i/log" ||
+    { echo "refuse: the run without failures ends with $(cat "cut$i/status")"; cat "cut$i/log"; exit 1; }
+  end=$(cat "cut$i/cmds")
+  # (The lines before the first step are the other sweeps' to refuse.)
+  [ -n "$prev" ] && calls $((end - prev)) "$REFUSE_STEP_SAMPLE" |
+    awk -v p="$prev" -v i="$i" '{ print 4, p + $1, "refuse_" i }' >> refuse.calls
+  prev=$end
+done
+xargs -P 8 -n 3 bash -c 'check_refuse "$@"' _ < refuse.calls
+calls "$prev" "$REFUSE_SUSTAIN_SAMPLE" | sed "s/^/4 /" | SUSTAIN=1 xargs -P 8 -n 2 bash -c 'check_refuse "$@"' _
+for v in verdict.r4.* verdict.rl4.*; do
+  [ -s "$v" ] && { cat "$v"; fail=1; }
 done
 exit $fail

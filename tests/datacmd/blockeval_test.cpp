@@ -273,8 +273,8 @@ TEST_F(BlockEval, TheCountOfAllocationsDoesNotGrowWithTheObservations) {
 
 TEST_F(BlockEval, BreakEndsTheCommandsAlikeBothWays) {
   // A Break that arrived while the command ran: generate keeps nothing
-  // (the executor drops the uncommitted variable), replace keeps what it
-  // stored and answers 1 only inside a do-file or program.
+  // (the executor drops the uncommitted variable), replace makes every
+  // change and answers 0 inside a do-file or program as at the console.
   for (bool blocks : {true, false}) {
     for (int depth : {0, 1}) {
       fill(3000);
@@ -291,7 +291,7 @@ TEST_F(BlockEval, BreakEndsTheCommandsAlikeBothWays) {
       const int rc = replace_cmd();
       src_depth = 0;
       break_pending = 0;
-      EXPECT_EQ(rc, depth ? 1 : 0) << blocks;
+      EXPECT_EQ(rc, 0) << blocks;
       for (int32_t o = 1; o <= dataset.N; ++o) ASSERT_EQ(data_getnum(1, o), 5) << blocks;
     }
   }
