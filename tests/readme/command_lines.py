@@ -439,6 +439,41 @@ CASES += [
         'generate k = 1 + (_n > 7) + (_n > 14)', 'generate x2 = _n', 'replace x2 = 7 in 8',
         'replace x2 = 14 in 15', 'generate z = mod(_n*7, 5)', 'quietly _mlogit k x2 z'],
          run='display %5.3f e(ll) " " %5.2f [3]_b[x2] " " [3]_se[x2]', first='-0.000 93.06 0'),
+    # restore, not: the data kept, still marked changed.
+    case('replace x = 99 in 1', 'do', before=FIVE + ['save l1a', 'preserve'],
+         first='(1 real change made)'),
+    case('restore, not', 'do', before=FIVE + ['save l1a', 'preserve', 'replace x = 99 in 1',
+                                             'restore, not'],
+         run='display c(changed) " " x[1]', first='1 99'),
+    case('"no; data in memory would be lost", r(4)', 'do', rc=4,
+         before=FIVE + ['save l1a', 'save l1b', 'use l1a, clear', 'preserve',
+                        'replace x = 99 in 1', 'restore, not'],
+         run='use l1b', first='no; data in memory would be lost'),
+    # The settings a console session changes: its own row only.
+    case('set more off, permanently', 'sh', first='same but more',
+         run="printf 'display 5\\n' | build/nuvra -q >/dev/null && "
+             "printf '[Window]\nNuvraWin=211,117,977,665\n' >> prefs/Nuvra10.ini && "
+             "cp prefs/Nuvra10.ini keep.ini && printf 'set more off, permanently\n' | "
+             "build/nuvra -q >/dev/null && grep -qx 'NuvraWin=211,117,977,665' prefs/Nuvra10.ini && "
+             "test \"$(diff keep.ini prefs/Nuvra10.ini | grep -c '^[<>]')\" = 2 && "
+             "diff keep.ini prefs/Nuvra10.ini | grep -qi '^> more' && echo same but more"),
+    # exit, clear NUVRA from a windowed start-up do-file: nothing follows it.
+    case('exit, clear NUVRA', 'sh', first='Nuvra 10.0   Statistics and data analysis',
+         also=['. exit, clear NUVRA'],
+         run="printf 'set more off\nexit, clear NUVRA\n' > job.do && "
+             "QT_QPA_PLATFORM=offscreen timeout 120 build/wnuvra do job.do"),
+    case('build/wnuvra do job.do', 'sh', first='Nuvra 10.0   Statistics and data analysis',
+         also=['. exit, clear NUVRA'],
+         run="printf 'set more off\nexit, clear NUVRA\n' > job.do && "
+             "QT_QPA_PLATFORM=offscreen timeout 120 build/wnuvra do job.do"),
+    case('write.csv(..., fileEncoding = "CP1252")', 'none', why="R's option, run in R"),
+    case('display length("é")', 'none',
+         why='needs a UTF-8 terminal; the console test TypedTextIsTheEnginesCodePageOnAUtf8Terminal '
+             'types it in a pty'),
+    case('if 1 { ... }', 'none',
+         why='the form of a block; e2e/interp/block_break sends a Break into one'),
+    case('file read', 'none',
+         why='names the command; e2e/session/fifo_read_breaks breaks a read of a fifo'),
     # encode's alphabetical order, and the order a label gives.
     case('label define tens 1 "L" 2 "M" 3 "H"', 'do'),
     case('encode tension, generate(tens_n) label(tens)', 'do',
