@@ -467,6 +467,11 @@ CASES += [
          run="printf 'set more off\nexit, clear NUVRA\n' > job.do && "
              "QT_QPA_PLATFORM=offscreen timeout 120 build/wnuvra do job.do"),
     case('write.csv(..., fileEncoding = "CP1252")', 'none', why="R's option, run in R"),
+    case('quantile(type = 2)', 'none', why="R's function, run in R by bench/indexsort_vs_r.sh"),
+    case('summarize, detail', 'do', before=FIVE, run='quietly summarize x, detail'),
+    case('_cluster kmedians', 'none', why='names an action of the cluster command, whose kmeans '
+         'example runs as a case'),
+    case('graph7 ..., sort', 'none', why='names an option of the old graph command'),
     case('display length("é")', 'none',
          why='needs a UTF-8 terminal; the console test TypedTextIsTheEnginesCodePageOnAUtf8Terminal '
              'types it in a pty'),
