@@ -340,15 +340,17 @@ void MainFrame::MaximizedWindowSettings() {
 
 // ---- closing ---------------------------------------------------------------------
 
-// Closing never destroys the window: the state is saved once, here, then
-// the close checks decide, and the engine's exit ends the program.
+// Closing never destroys the window: the close checks decide, and the
+// engine's exit ends the program.  Only an exit they let go on closes the
+// floating Viewers and saves the state, once, here: an exit the user
+// cancels leaves every window as it was.
 void MainFrame::closeEvent(QCloseEvent *event) {
   event->ignore();
+  if (!mainwin_close_check(0)) return;
   if (!persistfv) (void)CloseViewerPanes(true);
   SaveWindowState(true);
   closing_ = true;
   SaveColumnLayouts();
-  (void)mainwin_close_check(0);
 }
 
 bool MainFrame::CloseDoEditors() {

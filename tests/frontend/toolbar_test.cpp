@@ -2,7 +2,8 @@
 // platform: the buttons, groups and split buttons, the buttons' pictures,
 // the Customize sheet and the options drop-down, the drop-down lists and
 // the print targets, the button states, the object toolbar, the
-// accelerator table, closing without a second save, the layout commands
+// accelerator table, a cancelled close that leaves every window as it
+// was and an allowed one that saves once, the layout commands
 // with a floating Viewer, and Viewer panes saved and restored with their
 // topics (a stand-in Viewer that records what it is asked to show).
 #include <QApplication>
@@ -500,15 +501,34 @@ class ToolbarTest : public QObject {
     QVERIFY(cmd->widget()->hasFocus());
   }
 
-  void closingAnsweredNoSavesOnce() {
+  // A close answered No leaves every window as it was: the floating
+  // Viewer stays open, nothing is saved and the frame is not closing.
+  // Answered Yes, the floating Viewer closes and the state is saved, once.
+  void closingAnsweredNoKeepsAllYesSavesOnce() {
     QVERIFY(make());
+    persistfv = 0;
+    QDockWidget *floating = open_viewer("help floating");
+    settle();
+    QVERIFY(floating && floating->isFloating() && floating->isVisible());
+    const QString before = stored("DockingPaneLayouts\\NormalLayout", "state");
     mainwin_attention = true;  // the close asks to confirm
     box_answer = 1;            // No
     frame->close();
     settle();
     QVERIFY(frame->isVisible());
-    QVERIFY(frame->closing());
+    QVERIFY(!frame->closing());
     QCOMPARE(boxes.size(), (size_t)1);
+    QCOMPARE(frame->ViewerPanes(), std::vector<QDockWidget *>{floating});
+    QVERIFY(floating->isVisible());
+    QCOMPARE(stored("DockingPaneLayouts\\NormalLayout", "state"), before);
+    box_answer = 0;  // Yes
+    frame->close();
+    settle();
+    keyq_reset();  // the exit it typed
+    QVERIFY(frame->isVisible());
+    QVERIFY(frame->closing());
+    QCOMPARE(boxes.size(), (size_t)2);
+    QVERIFY(frame->ViewerPanes().empty());
     const QString saved = stored("DockingPaneLayouts\\NormalLayout", "state");
     QVERIFY(!saved.isEmpty());
     // Changed afterwards, the final exit does not save the state again...

@@ -29,17 +29,9 @@
 #include "frontend/shell/toolbar.h"
 #include "w/bridge.h"
 #include "w/keyqueue.h"
-#include "wm_tools.h"
+#include "wm_script.h"
 
 namespace {
-
-// The window manager's state of a top-level window ("Normal", "Iconic"),
-// empty while it has none.
-QString wm_state(WId w) {
-  const QString out = x_tool("xprop", {"-id", QString::number(w), "WM_STATE"});
-  const QRegularExpressionMatch m = QRegularExpression(R"(window state:\s*(\w+))").match(out);
-  return m.hasMatch() ? m.captured(1) : QString();
-}
 
 // xdotool with the arguments; false when it fails.
 bool xdo(const QStringList &args) { return x_run("xdotool", args); }
@@ -60,8 +52,8 @@ class MenuPicks : public QObject {
   using Pick = std::function<QAction *(QMenu *)>;
   explicit MenuPicks(std::vector<Pick> picks) : picks_(std::move(picks)) {
     connect(&timer_, &QTimer::timeout, this, [this] {
-      auto *m = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-      if (next_ >= picks_.size() || !m || !m->isVisible() || !x_viewable(m->winId())) return;
+      QMenu *m = next_ < picks_.size() ? menu_on_top() : nullptr;
+      if (!m) return;
       if (QAction *a = picks_[next_](m)) {
         ++next_;
         (void)click(m, m->actionGeometry(a).center());
@@ -79,14 +71,7 @@ class MenuPicks : public QObject {
 
 // The item whose text (without its "&" marks and its shortcut) is text.
 MenuPicks::Pick by_text(const QString &text) {
-  return [text](QMenu *m) -> QAction * {
-    for (QAction *a : m->actions()) {
-      QString t = a->text().section('\t', 0, 0);
-      t.remove('&');
-      if (t == text && a->isEnabled()) return a;
-    }
-    return nullptr;
-  };
+  return [text](QMenu *m) { return menu_item(m, text); };
 }
 
 // The first item whose command id lies in first..last.
@@ -100,20 +85,16 @@ MenuPicks::Pick by_id(int first, int last) {
 
 // The menu bar's menu of that title opened by a click, then the picks made.
 bool from_menu_bar(QMainWindow *f, const QString &title, std::vector<MenuPicks::Pick> picks) {
-  for (QAction *a : f->menuBar()->actions()) {
-    QString t = a->text();
-    t.remove('&');
-    if (t != title) continue;
-    MenuPicks p(std::move(picks));
-    const bool ok = click(f->menuBar(), f->menuBar()->actionGeometry(a).center()) &&
-                    wait_until([&] { return p.done(); }, 10000);
-    // What the menu on top offered when a pick was not there.
-    if (!ok)
-      if (auto *m = qobject_cast<QMenu *>(QApplication::activePopupWidget()))
-        for (QAction *x : m->actions()) qInfo() << "item" << x->text() << x->isEnabled();
-    return ok;
-  }
-  return false;
+  QAction *a = menu_title(f, title);
+  if (!a) return false;
+  MenuPicks p(std::move(picks));
+  const bool ok = click(f->menuBar(), f->menuBar()->actionGeometry(a).center()) &&
+                  wait_until([&] { return p.done(); }, 10000);
+  // What the menu on top offered when a pick was not there.
+  if (!ok)
+    if (auto *m = qobject_cast<QMenu *>(QApplication::activePopupWidget()))
+      for (QAction *x : m->actions()) qInfo() << "item" << x->text() << x->isEnabled();
+  return ok;
 }
 
 }  // namespace

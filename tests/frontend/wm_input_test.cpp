@@ -39,7 +39,7 @@
 #include "w/keyqueue.h"
 #include "session_driver.h"
 #include "support/files.h"
-#include "wm_tools.h"
+#include "wm_script.h"
 
 namespace {
 
@@ -49,75 +49,6 @@ void check(bool ok, const QString &what) {
 }
 
 QString rect_text(const QRect &r) { return QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()); }
-
-// The first visible top-level widget of the class (with the object name).
-template <class W>
-W *shown_window(const char *name = nullptr) {
-  for (QWidget *w : QApplication::topLevelWidgets())
-    if (auto *x = qobject_cast<W *>(w); x && x->isVisible() && (!name || w->objectName() == name)) return x;
-  return nullptr;
-}
-
-// A user's action and what shows that it took effect: the action runs
-// once, then the condition is polled (no sooner than settle ms after it)
-// until it holds or the time is up, which is a failure.
-struct Act {
-  QString what;
-  std::function<bool()> run;
-  std::function<bool()> done;
-  int settle = 0;
-  int limit = 15000;  // ms after the settling time
-};
-
-// Runs the acts in turn from a timer of its own, so that they go on while
-// the engine waits inside a window's loop or a box.  A failed act leaves
-// no box up: every box still shown is closed as the title bar's close
-// button would, so that the session can go on to its end.
-class Script {
- public:
-  explicit Script(std::vector<Act> acts) : acts_(std::move(acts)) {
-    QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
-    timer_.start(50);
-  }
-  bool finished() const { return next_ >= acts_.size(); }
-
- private:
-  void tick() {
-    if (busy_ || finished()) return;
-    busy_ = true;
-    Act &a = acts_[next_];
-    if (!started_) {
-      started_ = true;
-      clock_.start();
-      check(a.run ? a.run() : true, a.what + ": the input could not be sent");
-    } else if (clock_.elapsed() >= a.settle && (!a.done || a.done())) {
-      advance();
-    } else if (clock_.elapsed() > a.settle + a.limit) {
-      QWidget *focus = QApplication::focusWidget();
-      check(false, a.what + QString(" (focus in %1 %2)")
-                                .arg(focus ? focus->metaObject()->className() : "nothing")
-                                .arg(focus ? focus->objectName() : QString()));
-      for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *b = qobject_cast<QMessageBox *>(w); b && b->isVisible()) b->reject();
-      advance();
-    }
-    busy_ = false;
-    if (finished()) timer_.stop();
-  }
-  void advance() {
-    ++next_;
-    started_ = false;
-  }
-  std::vector<Act> acts_;
-  size_t next_ = 0;
-  bool started_ = false, busy_ = false;
-  QElapsedTimer clock_;
-  QTimer timer_;
-};
-
-QMessageBox *shown_box() { return shown_window<QMessageBox>(); }
-
-QPoint centre_of(QWidget *w) { return w->mapToGlobal(w->rect().center()); }
 
 QAbstractButton *button_of(QMessageBox *b, const QString &text) {
   for (QAbstractButton *k : b->buttons())
@@ -172,15 +103,6 @@ class WmInputTest : public QObject {
 
  private:
   static DeditFrame *frame() { return dedit_qt_frame(); }
-
-  // A point of the Data Editor's grid in its viewport: the cell at the
-  // column-list position and row, row 0 being the column header.
-  static QPoint grid_point(int column, int row) {
-    const EditorState *s = dedit_state();
-    const int x = (s->column_edge[column - 1] + s->column_edge[column]) / 2;
-    const int y = s->header_top + row * s->row_pitch + s->row_pitch / 2;
-    return frame()->grid()->viewport()->mapToGlobal(QPoint(x, y));
-  }
 
   // Keys that neither the grid nor the cell box takes, on each of them:
   // the editor is still shown, with its session, after each.
@@ -240,27 +162,6 @@ class WmInputTest : public QObject {
   }
 
   static CDoFileEditor *editor() { return shown_window<CDoFileEditor>(); }
-  static DoeFindDialog *find_dialog() { return shown_window<DoeFindDialog>(); }
-
-  // Return pressed in the Find dialog (its default button Find Next) with
-  // the phrase in its field.
-  static std::function<bool()> find_next(const QString &phrase) {
-    return [phrase] {
-      DoeFindDialog *d = find_dialog();
-      if (!d) return false;
-      d->find->setText(phrase);
-      return x_activate(d->winId()) && x_key("Return");
-    };
-  }
-
-  static std::function<bool()> click_cancel_of_find() {
-    return [] {
-      DoeFindDialog *d = find_dialog();
-      for (QPushButton *b : d ? d->findChildren<QPushButton *>() : QList<QPushButton *>())
-        if (b->text() == "Cancel") return x_click(centre_of(b));
-      return false;
-    };
-  }
 
   static std::vector<Act> do_file_editor_acts(QPointer<CDoFileView> *view) {
     std::vector<Act> acts;
@@ -282,7 +183,7 @@ class WmInputTest : public QObject {
     box_acts(acts, "the end of the search", find_next("beta"), owner, "Nuvra has finished searching the document",
              {}, "OK");
     box_acts(acts, "Text not found", find_next("zzz"), owner, "Text not found.", "Escape");
-    acts.push_back({"Find closed by Cancel", click_cancel_of_find(), [] { return !find_dialog(); }});
+    acts.push_back({"Find closed by Cancel", click_cancel_of_find, [] { return !find_dialog(); }});
     acts.push_back({"Replace opened by Ctrl+H", [] { return x_activate(editor()->winId()) && x_key("ctrl+h"); },
                     [] { return find_dialog() != nullptr; }});
     box_acts(acts, "Replace All's count",
@@ -294,7 +195,7 @@ class WmInputTest : public QObject {
                return x_click(centre_of(d->replace_all));
              },
              owner, "1 changes made.", "Return");
-    acts.push_back({"the text replaced", click_cancel_of_find(),
+    acts.push_back({"the text replaced", click_cancel_of_find,
                     [view] { return !find_dialog() && *view && (*view)->toPlainText() == "gamma beta"; }});
     // Closing the modified document asks in a box of its view.
     const auto view_owner = [view] { return (QWidget *)view->data(); };
@@ -459,7 +360,7 @@ class WmInputTest : public QObject {
     // The session's own loop runs while the editor is open: the script
     // goes on from its timer, and the next step comes once `edit` returned.
     steps.push_back([&] {
-      script = std::make_unique<Script>(data_editor_acts());
+      script = std::make_unique<Script>(data_editor_acts(), &failures);
       keyq_push_string("edit\r");
     });
     steps.push_back([&] {
@@ -469,7 +370,7 @@ class WmInputTest : public QObject {
     });
     steps.push_back([&] {
       check(cmd_last_rc == 0, QString("the data after the Data Editor (rc %1)").arg(cmd_last_rc));
-      script = std::make_unique<Script>(do_file_editor_acts(&view));
+      script = std::make_unique<Script>(do_file_editor_acts(&view), &failures);
       check(wait_until([&] { return script->finished(); }, 240000), "the Do-file Editor's script ran to its end");
       test_write_file("shown.txt", "a text for the Viewer\n");
       keyq_push_string("graph7 x x\r");
@@ -477,7 +378,7 @@ class WmInputTest : public QObject {
     });
     // The exit's script ends the program: the session ends with it.
     bool ended = false;
-    steps.push_back([&] { script = std::make_unique<Script>(exit_acts(&ended)); });
+    steps.push_back([&] { script = std::make_unique<Script>(exit_acts(&ended), &failures); });
     session_run_checked(app, steps, failures);
     check(ended, "File > Exit's script reached Don't Save");
     for (const QString &fault : failures) qWarning("%s", qPrintable(fault));

@@ -58,25 +58,12 @@ void check(bool ok, const QString &what) {
   if (!ok) failures << what;
 }
 
-QString wm_state(WId w) {
-  const QString out = x_tool("xprop", {"-id", QString::number(w), "WM_STATE"});
-  const QRegularExpressionMatch m = QRegularExpression(R"(window state:\s*(\w+))").match(out);
-  return m.hasMatch() ? m.captured(1) : QString();
-}
-
 MainFrame *main_frame() { return MainFrame::instance(); }
 QString command_text() { return CmdEdit::instance() ? CmdEdit::instance()->toPlainText() : QString("(none)"); }
 
 // ---- the Data Editor ---------------------------------------------------------------
 
 DeditFrame *data_editor() { return dedit_qt_frame(); }
-
-QPoint grid_point(int column, int row) {
-  const EditorState *s = dedit_state();
-  const int x = (s->column_edge[column - 1] + s->column_edge[column]) / 2;
-  const int y = s->header_top + row * s->row_pitch + s->row_pitch / 2;
-  return data_editor()->grid()->viewport()->mapToGlobal(QPoint(x, y));
-}
 
 std::vector<Act> data_editor_acts() {
   std::vector<Act> acts;
@@ -131,7 +118,6 @@ std::vector<Act> data_editor_acts() {
 // ---- the Do-file Editor ------------------------------------------------------------
 
 CDoFileEditor *doedit() { return shown_window<CDoFileEditor>(); }
-DoeFindDialog *find_dialog() { return shown_window<DoeFindDialog>(); }
 
 // The focus in the text view, or in the find dialog while it is open.
 bool focus_in_view(QPointer<CDoFileView> *view) {
@@ -141,22 +127,6 @@ bool focus_in_view(QPointer<CDoFileView> *view) {
 bool focus_in_find() {
   QWidget *f = QApplication::focusWidget();
   return f && find_dialog() && f->window() == find_dialog();
-}
-
-std::function<bool()> find_next(const QString &phrase) {
-  return [phrase] {
-    DoeFindDialog *d = find_dialog();
-    if (!d) return false;
-    d->find->setText(phrase);
-    return x_activate(d->winId()) && x_key("Return");
-  };
-}
-
-bool click_cancel_of_find() {
-  DoeFindDialog *d = find_dialog();
-  for (QPushButton *b : d ? d->findChildren<QPushButton *>() : QList<QPushButton *>())
-    if (b->text() == "Cancel") return x_click(centre_of(b));
-  return false;
 }
 
 // A box brought up by trigger (its text beginning with text), answered by

@@ -12,11 +12,15 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStringList>
 #include <QTimer>
 #include <functional>
 #include <vector>
 
+#include "editors/dedit.h"
+#include "frontend/editors/deditframe.h"
+#include "frontend/editors/doeedit.h"
 #include "wm_tools.h"
 
 // The first visible top-level widget of the class (with the object name).
@@ -107,6 +111,13 @@ inline QAction *menu_item(QMenu *m, const QString &text) {
   return nullptr;
 }
 
+// The menu bar's menu of that title (without its "&" marks), null without it.
+inline QAction *menu_title(QMainWindow *f, const QString &title) {
+  for (QAction *a : f ? f->menuBar()->actions() : QList<QAction *>())
+    if (QString(a->text()).remove('&') == title) return a;
+  return nullptr;
+}
+
 // The menu open on top, when the X server shows it.
 inline QMenu *menu_on_top() {
   auto *m = qobject_cast<QMenu *>(QApplication::activePopupWidget());
@@ -121,11 +132,9 @@ inline void menu_acts(std::vector<Act> &acts, const QString &what, const std::fu
   acts.push_back({what + ": the menu " + title + " opens",
                   [frame, title] {
                     QMainWindow *f = frame();
-                    for (QAction *a : f ? f->menuBar()->actions() : QList<QAction *>())
-                      if (QString(a->text()).remove('&') == title)
-                        return x_activate(f->winId()) &&
-                               x_click(f->menuBar()->mapToGlobal(f->menuBar()->actionGeometry(a).center()));
-                    return false;
+                    QAction *a = menu_title(f, title);
+                    return a && x_activate(f->winId()) &&
+                           x_click(f->menuBar()->mapToGlobal(f->menuBar()->actionGeometry(a).center()));
                   },
                   [items] { return menu_item(menu_on_top(), items.front()) != nullptr; }});
   for (qsizetype i = 0; i < items.size(); ++i) {
@@ -138,4 +147,37 @@ inline void menu_acts(std::vector<Act> &acts, const QString &what, const std::fu
                     },
                     next.isEmpty() ? done : std::function<bool()>([next] { return menu_item(menu_on_top(), next) != nullptr; })});
   }
+}
+
+// ---- places in the editors ---------------------------------------------------------
+
+// A point of the Data Editor's grid on the screen: the cell at the
+// column-list position and row, row 0 being the column header.
+inline QPoint grid_point(int column, int row) {
+  const EditorState *s = dedit_state();
+  const int x = (s->column_edge[column - 1] + s->column_edge[column]) / 2;
+  const int y = s->header_top + row * s->row_pitch + s->row_pitch / 2;
+  return dedit_qt_frame()->grid()->viewport()->mapToGlobal(QPoint(x, y));
+}
+
+// The Do-file Editor's Find (or Replace) dialog, null while none shows.
+inline DoeFindDialog *find_dialog() { return shown_window<DoeFindDialog>(); }
+
+// Return pressed in the Find dialog (its default button Find Next) with
+// the phrase in its field.
+inline std::function<bool()> find_next(const QString &phrase) {
+  return [phrase] {
+    DoeFindDialog *d = find_dialog();
+    if (!d) return false;
+    d->find->setText(phrase);
+    return x_activate(d->winId()) && x_key("Return");
+  };
+}
+
+// A click on the Find dialog's Cancel button.
+inline bool click_cancel_of_find() {
+  DoeFindDialog *d = find_dialog();
+  for (QPushButton *b : d ? d->findChildren<QPushButton *>() : QList<QPushButton *>())
+    if (b->text() == "Cancel") return x_click(centre_of(b));
+  return false;
 }

@@ -116,6 +116,14 @@ inline bool x_viewable(WId w) {
   return x_tool("xwininfo", {"-id", QString::number(w)}).contains("Map State: IsViewable");
 }
 
+// The window manager's state of a top-level window ("Normal", "Iconic"),
+// empty while it has none.
+inline QString wm_state(WId w) {
+  const QString out = x_tool("xprop", {"-id", QString::number(w), "WM_STATE"});
+  const QRegularExpressionMatch m = QRegularExpression(R"(window state:\s*(\w+))").match(out);
+  return m.hasMatch() ? m.captured(1) : QString();
+}
+
 // The window's title as the window manager reads it (_NET_WM_NAME).
 inline QString x_title(WId w) {
   const QString out = x_tool("xprop", {"-id", QString::number(w), "-notype", "_NET_WM_NAME"});
