@@ -297,7 +297,7 @@ std::vector<Act> viewer_key_acts() {
     return f && f->find_bar()->isVisible();
   };
   acts.push_back({"the long page clicked", [pane] {
-                    return pane() && x_activate(pane()->window()->winId()) && x_click(centre_of(pane()));
+                    return pane() && x_activate(pane()->window()->winId()) && x_click_in(pane());
                   },
                   [pane] { return pane() && QApplication::focusWidget() == pane(); }});
   const struct {
@@ -318,7 +318,7 @@ std::vector<Act> viewer_key_acts() {
   };
   for (const auto &k : keys)
     acts.push_back({QString("the Viewer's %1").arg(k.keys), [k] { return x_key(k.keys); }, k.done, 0, 5000});
-  acts.push_back({"the Viewer's page clicked again", [pane] { return pane() && x_click(centre_of(pane())); },
+  acts.push_back({"the Viewer's page clicked again", [pane] { return pane() && x_click_in(pane()); },
                   [pane] { return pane() && QApplication::focusWidget() == pane(); }});
   acts.push_back({"the Viewer's ctrl+F4", [] {
                     return x_key("ctrl+F4");

@@ -98,6 +98,16 @@ inline bool x_click(QPoint global) {
   return x_run("xdotool", {"mousemove", QString::number(global.x()), QString::number(global.y()), "click", "1"});
 }
 
+// The left button clicked at the centre of a widget, the point given in
+// its top-level window's own coordinates: right where the window stands
+// even while the toolkit has not yet heard where the manager put it.
+inline bool x_click_in(QWidget *w) {
+  QWidget *top = w->window();
+  const QPoint at = w->mapTo(top, w->rect().center());
+  return x_run("xdotool", {"mousemove", "--window", QString::number(top->winId()), QString::number(at.x()),
+                           QString::number(at.y()), "click", "1"});
+}
+
 // The window the manager made active, 0 for none.
 inline WId wm_active() {
   const std::vector<WId> w = window_ids({"-root"}, "_NET_ACTIVE_WINDOW");
