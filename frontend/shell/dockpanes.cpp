@@ -60,7 +60,31 @@ bool horizontal_area(Qt::DockWidgetArea a) {
   return a == Qt::LeftDockWidgetArea || a == Qt::RightDockWidgetArea;
 }
 
+// A floating pane's frame belongs to the main frame while `floatwindows`
+// is on (it stays above it and is minimized with it), else it is a window
+// of its own.
+Qt::WindowFlags float_flags(Qt::WindowFlags now) {
+  return (now & ~Qt::WindowType_Mask) | (floatwindows ? Qt::Tool : Qt::Window);
+}
+
+// The toolkit floats a pane as a tool window.  Its kind is changed before
+// the window is first shown: changing it on a shown window unmaps it and
+// maps it again at once, and a window manager still busy with the first
+// mapping may withdraw the window for good, leaving the pane invisible
+// while the toolkit counts it shown.
+class PaneDock : public QDockWidget {
+ public:
+  using QDockWidget::QDockWidget;
+  void setVisible(bool on) override {
+    if (on && isWindow() && !isVisible() && windowFlags() != float_flags(windowFlags()))
+      setWindowFlags(float_flags(windowFlags()));
+    QDockWidget::setVisible(on);
+  }
+};
+
 }  // namespace
+
+QDockWidget *MainFrame::new_pane_dock(const QString &title) { return new PaneDock(title, this); }
 
 QDockWidget *MainFrame::pane(int id) const {
   for (QDockWidget *d : panes_)
@@ -71,7 +95,7 @@ QDockWidget *MainFrame::pane(int id) const {
 QDockWidget *MainFrame::create_pane(int id, Qt::DockWidgetArea area, QDockWidget *neighbour,
                                     Qt::Orientation split) {
   const PaneRow *row = pane_row(id);
-  auto *dock = new QDockWidget(row->title, this);
+  QDockWidget *dock = new_pane_dock(row->title);
   dock->setObjectName(row->title);
   dock->setProperty("paneId", id);
   QWidget *inner = id == PANE_COMMAND     ? (QWidget *)new CmdEdit
@@ -267,13 +291,11 @@ bool MainFrame::TabifyPanes(QDockWidget *a, QDockWidget *b) {
   return true;
 }
 
-// A floating pane's frame belongs to the main frame while `floatwindows`
-// is on (it stays above it and is minimized with it), else it is a window
-// of its own; the flags are set again at every float.
+// The flags are set again at every float (a pane floated while hidden
+// gets them here).
 void MainFrame::pane_float_changed(QDockWidget *dock, bool floating) {
   if (floating) {
-    Qt::WindowFlags f = dock->windowFlags() & ~Qt::WindowType_Mask;
-    dock->setWindowFlags(f | (floatwindows ? Qt::Tool : Qt::Window));
+    dock->setWindowFlags(float_flags(dock->windowFlags()));
     dock->setWindowIcon(icon_of(dock->property("paneId").toInt()));
     dock->show();
     dock->widget()->setFocus();

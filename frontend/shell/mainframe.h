@@ -245,6 +245,7 @@ class MainFrame : public QMainWindow {
   void auto_hide_focus_changed(QWidget *now);
   void track_pane_drag(QObject *watched, QEvent *event);
   void pane_float_changed(QDockWidget *dock, bool floating);
+  QDockWidget *new_pane_dock(const QString &title);
   void lock_splitters_now();
   void update_title();
   void install_accelerators();

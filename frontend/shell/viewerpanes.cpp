@@ -35,7 +35,7 @@ std::vector<QDockWidget *> MainFrame::ViewerPanes() const {
 }
 
 QDockWidget *MainFrame::make_viewer_dock(int id) {
-  auto *dock = new QDockWidget("Viewer", this);
+  QDockWidget *dock = new_pane_dock("Viewer");
   dock->setObjectName(QString("Viewer%1").arg(id));
   dock->setProperty("paneId", id);
   dock->setWindowIcon(app_icon(ICON_VIEWER));
