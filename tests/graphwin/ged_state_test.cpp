@@ -7,10 +7,12 @@
 
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "class/class_fixture.h"
+#include "core/scratch_dir.h"
 #include "engine/class/clsnamed.h"
 #include "engine/class/clspath.h"
 #include "engine/interp/frontend.h"
@@ -24,6 +26,7 @@
 #include "graphwin/graphwin.h"
 #include "graphwin/graphwin_tools.h"
 #include "platform/settings_store.h"
+#include "support/scoped_env.h"
 #include "w/keyqueue.h"
 #include "w/menubar.h"
 #include "w/uifake.h"
@@ -48,8 +51,12 @@ int record_dialog(const char *name, const char *args, uint32_t) {
 struct GedLive : ClassStore {
   GraphContext *ctx = nullptr;
   unsigned char saved_graphics = graphics;
+  // The preferences go to a store of the test's own, never the user's.
+  ScratchDir prefs_dir;
+  std::optional<ScopedEnv> prefs_env;
   void SetUp() override {
     ClassStore::SetUp();
+    prefs_env.emplace("NUVRA_PREFS_DIR", prefs_dir / "prefs");
     expect_empty = false;
     graphics = 1;
     ui_fake_install(true);
@@ -93,6 +100,7 @@ struct GedLive : ClassStore {
     keyq_reset();
     ui_fake_remove();
     graphics = saved_graphics;
+    prefs_env.reset();
     ClassStore::TearDown();
   }
   int gedi(const std::string &line) {
