@@ -9,13 +9,8 @@
 # Usage: block_break.sh PROGRAM
 set -u
 prog=$1
-work=$(mktemp -d "${TMPDIR:-/tmp}/nvblock.XXXXXX") || exit 2
-pid=
-cleanup() {
-  [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "${BASH_SOURCE[0]}")/../support/job_dir.sh"
+job_dir nvblock
 cd "$work" || exit 2
 export NUVRA_PREFS_DIR=$work/prefs HOME=$work
 status=0

@@ -20,13 +20,8 @@
 set -u
 prog=$1
 src=${NUVRA_TEST_SRC:-$(cd "$(dirname "$0")/../.." && pwd)}
-work=$(mktemp -d "${TMPDIR:-/tmp}/nvlong.XXXXXX") || exit 2
-pid=
-cleanup() {
-  [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "${BASH_SOURCE[0]}")/../support/job_dir.sh"
+job_dir nvlong
 export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$work
 status=0
 fail() { echo "$*"; status=1; }

@@ -7,15 +7,10 @@
 # Usage: settings_lock.sh PROGRAM
 set -u
 prog=$1
-work=$(mktemp -d "${TMPDIR:-/tmp}/nvlock.XXXXXX") || exit 2
-pid=
+. "$(dirname "${BASH_SOURCE[0]}")/../support/job_dir.sh"
+job_dir nvlock
 holder=
-cleanup() {
-  [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
-  [ -n "$holder" ] && kill "$holder" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+job_dir_more() { [ -n "$holder" ] && kill "$holder" 2>/dev/null; }
 cd "$work" || exit 2
 mkdir -p tmp prefs
 export NUVRA_PREFS_DIR=$work/prefs NUVRATMP=$work/tmp HOME=$work

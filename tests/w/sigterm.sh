@@ -8,13 +8,8 @@
 # wnuvra runs on the offscreen platform).
 set -u
 prog=$1
-work=$(mktemp -d "${TMPDIR:-/tmp}/nvterm.XXXXXX") || exit 2
-pid=
-cleanup() {
-  [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "${BASH_SOURCE[0]}")/../support/job_dir.sh"
+job_dir nvterm
 cd "$work" || exit 2
 mkdir tmp prefs
 export NUVRA_PREFS_DIR=$work/prefs NUVRATMP=$work/tmp QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$work

@@ -11,13 +11,8 @@
 set -u
 prog=$1
 trials=${2:-3}
-work=$(mktemp -d "${TMPDIR:-/tmp}/nvtermthr.XXXXXX") || exit 2
-pid=
-cleanup() {
-  [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "${BASH_SOURCE[0]}")/../support/job_dir.sh"
+job_dir nvtermthr
 cd "$work" || exit 2
 mkdir tmp prefs
 export NUVRA_PREFS_DIR=$work/prefs NUVRATMP=$work/tmp NUVRA_THREADS=16

@@ -10,13 +10,8 @@
 set -u
 prog=$1
 windowed=${2:-}
-work=$(mktemp -d "${TMPDIR:-/tmp}/nvwaits.XXXXXX") || exit 2
-pid=
-cleanup() {
-  [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "${BASH_SOURCE[0]}")/../support/job_dir.sh"
+job_dir nvwaits
 cd "$work" || exit 2
 export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$work
 status=0
