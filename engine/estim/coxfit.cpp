@@ -301,18 +301,23 @@ struct RiskSet {
     if (level < 1) return true;
     const double f = q / now;
     for (int32_t i = 0; i < k; ++i) {
-      d[(size_t)i] = (x[i] - a[(size_t)i]) - m[(size_t)i];
+      d[(size_t)i] = dev(x, i);
       m[(size_t)i] -= d[(size_t)i] * f;
     }
     if (level < 2) return true;
-    const double c = q * (held / now);
+    spread(1, -(q * (held / now)));
+    for (int32_t i = 0; i < k; ++i)
+      if (!(C[(size_t)i * (size_t)k + (size_t)i] >= 0.5 * peak_c[(size_t)i])) return false;
+    return true;
+  }
+  // The co-moment scaled by s, plus c times the spread d times its own
+  // transpose (the lower triangle).
+  void spread(double s, double c) {
     for (int32_t i = 0; i < k; ++i) {
       double *row = &C[(size_t)i * (size_t)k];
       const double ci = c * d[(size_t)i];
-      for (int32_t j = 0; j <= i; ++j) row[j] -= ci * d[(size_t)j];
-      if (!(row[i] >= 0.5 * peak_c[(size_t)i])) return false;
+      for (int32_t j = 0; j <= i; ++j) row[j] = row[j] * s + ci * d[(size_t)j];
     }
-    return true;
   }
   // The sum of the scores is exp(M) times weight().
   double weight() const { return top + rest; }
@@ -362,14 +367,7 @@ struct RiskSet {
           m[(size_t)i] = rel * keep;
           a[(size_t)i] = x[i];
         }
-      if (level >= 2) {
-        const double c = w * keep;
-        for (int32_t i = 0; i < k; ++i) {
-          double *row = &C[(size_t)i * (size_t)k];
-          const double ci = c * d[(size_t)i];
-          for (int32_t j = 0; j <= i; ++j) row[j] = row[j] * s + ci * d[(size_t)j];
-        }
-      }
+      if (level >= 2) spread(s, w * keep);
       mark_peaks();
       return;
     }
@@ -377,17 +375,10 @@ struct RiskSet {
     rest += q;
     if (level >= 1)
       for (int32_t i = 0; i < k; ++i) {
-        d[(size_t)i] = (x[i] - a[(size_t)i]) - m[(size_t)i];
+        d[(size_t)i] = dev(x, i);
         m[(size_t)i] += d[(size_t)i] * f;
       }
-    if (level >= 2) {
-      const double c = held * f;
-      for (int32_t i = 0; i < k; ++i) {
-        double *row = &C[(size_t)i * (size_t)k];
-        const double ci = c * d[(size_t)i];
-        for (int32_t j = 0; j <= i; ++j) row[j] += ci * d[(size_t)j];
-      }
-    }
+    if (level >= 2) spread(1, held * f);
     mark_peaks();
   }
 };
