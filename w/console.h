@@ -23,6 +23,11 @@ inline int poll_step() {
   if (++poll_counter >= pollrate) poll_messages();
   return break_pending ? 1 : 0;
 }
+// One counted step of a reader whose text a Break may have cut short
+// (broken): once a Break has broken off a read, the bytes that came before
+// it are read on to their end, since the observations they hold whole were
+// read before the Break, so the Break is not taken here then.
+inline int poll_step_read(bool broken) { return poll_step() && !broken ? 1 : 0; }
 // n counted steps at once, for loops that take their observations by
 // blocks: the poll runs as often as n calls of poll_step would run it.
 inline void poll_steps(int n) {

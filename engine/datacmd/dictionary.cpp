@@ -617,11 +617,6 @@ int data_line(DctReader &r) {
   return rc > 0 ? err_report(rc) : rc;
 }
 
-// The pending Break, counted as one poll step.  Once a Break has broken off
-// a read, the lines that came before it are read on to their end: the
-// observations they hold whole were read before the Break.
-int data_poll(const DctReader &r) { return poll_step() && !r.src.broken ? 1 : 0; }
-
 int dct_read_obs_fields(DataJob &job) {
   Dictionary &d = *job.d;
   DctReader &r = *job.rd;
@@ -632,7 +627,7 @@ int dct_read_obs_fields(DataJob &job) {
   int64_t pos = 0;
   std::string field;
   for (size_t k = 0; k < d.cols.size(); k++) {
-    if (int brk = data_poll(r)) return brk;
+    if (int brk = poll_step_read(r.src.broken)) return brk;
     const ColEntry &e = d.cols[k];
     while (cur < e.line) {
       const int rc = data_line(r);

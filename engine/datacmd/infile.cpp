@@ -123,11 +123,6 @@ int read_field(FreeReader &r) {
   return rc;
 }
 
-// The pending Break, counted as one poll step.  Once a Break has broken off
-// a read, the bytes that came before it are read on to their end: the
-// observations they hold whole were read before the Break.
-int field_poll(const FreeReader &r) { return poll_step() && !r.rd.broken ? 1 : 0; }
-
 struct InfileJob {
   FreeReader r;
   std::vector<ValueLabelSet *> handles;
@@ -174,7 +169,7 @@ int read_obs(InfileJob &job) {
         const int got = read_field(job.r);
         if (got == FIELD_FAILED) return finish_failed(job, n - 1);
         if (got == FIELD_END) return finish(job, n - 1, 0);
-        if (got == FIELD_BROKEN || field_poll(job.r)) return finish(job, n - 1, 1);
+        if (got == FIELD_BROKEN || poll_step_read(job.r.rd.broken)) return finish(job, n - 1, 1);
       }
       continue;
     }
@@ -184,7 +179,7 @@ int read_obs(InfileJob &job) {
     }
     int filled = 0;  // variables filled in n
     for (int k = 0; k < job.nitems; k++) {
-      const int brk = field_poll(job.r);
+      const int brk = poll_step_read(job.r.rd.broken);
       const int got = brk ? FIELD_BROKEN : read_field(job.r);
       if (got == FIELD_FAILED) return finish_failed(job, n - 1);
       if (got == FIELD_BROKEN) {
@@ -232,7 +227,7 @@ int read_byvar(InfileJob &job, int32_t m) {
     const int v = item_var(k);
     int32_t stored = 0;
     for (int32_t l = 1; l <= m; l++) {
-      const int brk = field_poll(job.r);
+      const int brk = poll_step_read(job.r.rd.broken);
       const int got = brk ? FIELD_BROKEN : read_field(job.r);
       if (got == FIELD_FAILED) return finish_failed(job, most);
       if (got == FIELD_BROKEN) {
